@@ -1,0 +1,7 @@
+#include "position/position.h"
+
+int main() {
+  newGame();
+  releaseHashTables();
+  return 1;
+}

@@ -1,0 +1,124 @@
+// Capture generator of the quiescence search: every capture and the queen
+// promotions, scored by exchange value alone (most valuable victim, least
+// valuable attacker first). No quiet moves, under-promotions, en passant or
+// castling.
+#include "movegen/movegen.h"
+#include "search/search.h"
+
+static inline bool same(const SquarePair& p, int from, int to) { return p.from == from && p.to == to; }
+static inline int typeOn(int sq) { return board[sq] < 0 ? -board[sq] : board[sq]; }
+
+static inline Move& append(int from, int to, int captured, int promotion) {
+  Move& m = moveStack[moveStackTop++];
+  m.from = from;
+  m.to = to;
+  m.captured = captured;
+  m.promotion = promotion;
+  m.castleKind = 0;
+  m.epVictim = 0;
+  return m;
+}
+
+static inline void plainCapture(int from, int to) {
+  const int victim = typeOn(to);
+  append(from, to, victim, 0).orderScore = same(pvTable[0][searchPly], from, to)
+                                               ? 800000
+                                               : 16 * exchangeValue[victim] - exchangeValue[typeOn(from)];
+}
+
+// Queen promotions use the full generator's slot rules, then their lift.
+static inline void queenPromotion(int from, int to) {
+  const int ply = searchPly;
+  const int victim = typeOn(to);
+  int score;
+  if (same(hashMove, from, to))
+    score = 900000;
+  else if (same(pvTable[0][ply], from, to))
+    score = 800000;
+  else if (same(mateKiller[ply], from, to))
+    score = 700000;
+  else if (victim != 0) {
+    const int attacker = typeOn(from);
+    const int band = exchangeValue[victim] > exchangeValue[attacker]    ? 520000
+                     : exchangeValue[victim] == exchangeValue[attacker] ? 500000
+                                                                        : 400000;
+    score = 16 * pieceValue[victim] - pieceValue[attacker] + band;
+  } else if (same(killer1[ply], from, to))
+    score = 300000;
+  else if (same(killer2[ply], from, to))
+    score = 200000;
+  else
+    score = historyTable[historyIndex(board[from], from, to)];
+  append(from, to, victim, QUEEN).orderScore = score + (victim != 0 ? 15000 : 600000);
+}
+
+// Enemy men for a piece: every black code for White; the white codes 1..5
+// for a black piece.
+template <int S>
+static inline bool pieceTarget(int code) {
+  return S == WHITE ? code < 0 : (code >= PAWN && code <= QUEEN);
+}
+
+// Pawn targets differ: a black pawn does take a white king here.
+template <int S>
+static inline bool pawnTarget(int code) {
+  return S == WHITE ? code < 0 : (code > 0 && code != OFFBOARD);
+}
+
+template <int S>
+static inline void stepCaptures(int s, const int* steps, int count) {
+  for (int k = 0; k < count; k++)
+    if (pieceTarget<S>(board[s + steps[k]])) plainCapture(s, s + steps[k]);
+}
+
+template <int S>
+static inline void rayCaptures(int s, const int* dirs, int count) {
+  for (int k = 0; k < count; k++) {
+    int t = s + dirs[k];
+    while (board[t] == EMPTY) t += dirs[k];
+    if (pieceTarget<S>(board[t])) plainCapture(s, t);
+  }
+}
+
+template <int S>
+static inline void pawnCaptures(int s) {
+  const bool onSeventh = S == WHITE ? s >= 81 : s <= 38;
+  if (onSeventh && board[s + 10 * S] == EMPTY) queenPromotion(s, s + 10 * S);
+  const int steps[2] = {11 * S, 9 * S};
+  for (int d : steps) {
+    if (!pawnTarget<S>(board[s + d])) continue;
+    if (onSeventh)
+      queenPromotion(s, s + d);
+    else
+      plainCapture(s, s + d);
+  }
+}
+
+template <int S>
+static void capturesFor() {
+  const int si = sideIndex(S);
+  int remaining = pawnCount[si] + pieceCount[si] + 1;
+  for (int s = S == WHITE ? 21 : 98; remaining > 0 && s >= 21 && s <= 98; s += S) {
+    const int code = board[s] * S;
+    if (code < PAWN || code > KING) continue;
+    remaining--;
+    if (moveStackTop > MOVE_STACK_SIZE - MOVE_STACK_MARGIN) break;
+    switch (code) {
+      case PAWN: pawnCaptures<S>(s); break;
+      case KNIGHT: stepCaptures<S>(s, KNIGHT_OFFSETS, 8); break;
+      case BISHOP: rayCaptures<S>(s, DIAGONAL_DIRECTIONS, 4); break;
+      case ROOK: rayCaptures<S>(s, ORTHOGONAL_DIRECTIONS, 4); break;
+      case QUEEN: rayCaptures<S>(s, ALL_DIRECTIONS, 8); break;
+      case KING: stepCaptures<S>(s, ALL_DIRECTIONS, 8); break;
+    }
+  }
+}
+
+void generateCaptures() {
+  moveStackTop = moveListStart[searchPly];
+  if (sideToMove == WHITE)
+    capturesFor<WHITE>();
+  else
+    capturesFor<BLACK>();
+  moveListStart[searchPly + 1] = moveStackTop;
+}

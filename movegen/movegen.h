@@ -1,0 +1,57 @@
+// Move lists and move ordering: the global move stack with its per-ply list
+// bounds, the ordering slots (killers, history), the full generator, the
+// capture generator of the quiescence search and the static exchange
+// evaluation.
+#pragma once
+
+#include "position/position.h"
+
+// Per-ply tables have MAX_PLY entries; a list is generated at ply 62 at most
+// (the search answers deeper nodes statically), so entry p + 1 always exists.
+constexpr int MAX_PLY = 64;
+constexpr int MAX_GENERATION_PLY = 62;
+// Room for the lists of one whole search line. A generator stops appending
+// when fewer than MOVE_STACK_MARGIN records are left, so no append can pass
+// the end even on boards the editor builds with dozens of men.
+constexpr int MOVE_STACK_SIZE = MAX_PLY * 256;
+constexpr int MOVE_STACK_MARGIN = 64;
+
+struct SquarePair {
+  int from;
+  int to;
+};
+
+extern Move moveStack[MOVE_STACK_SIZE];
+extern int moveStackTop;
+extern int moveListStart[MAX_PLY];
+
+// Ordering inputs.
+extern SquarePair hashMove;
+extern SquarePair mateKiller[MAX_PLY];
+extern SquarePair killer1[MAX_PLY];
+extern SquarePair killer2[MAX_PLY];
+constexpr int HISTORY_SIZE = 140000;
+extern int historyTable[HISTORY_SIZE];
+extern int maxHistory;
+extern const int exchangeValue[7];
+
+extern const int DIAGONAL_DIRECTIONS[4];
+extern const int ORTHOGONAL_DIRECTIONS[4];
+extern const int ALL_DIRECTIONS[8];
+
+inline int historyIndex(int piece, int from, int to) { return (piece + 7) * 10000 + from * 100 + to; }
+
+// The four appenders of the full generator (they score while they write).
+void addQuietMove(int from, int to);
+void addCapture(int from, int to);
+void addEnPassant(int from, int to, int victimSquare);
+void addPromotions(int from, int to);
+
+void clearOrderingTables();
+void generateMoves();
+void generateCaptures();
+int staticExchange(int from, int to);
+
+// Leaf count of the legal move tree to the given depth (each move is made and
+// tested, never skipped). Depth must stay below MAX_GENERATION_PLY.
+uint64_t perft(int depth);

@@ -1,0 +1,108 @@
+// Static exchange evaluation: the material balance of the captures on one
+// square, each side recapturing with its least valuable man and free to stop.
+// Works on attacker lists only; the board is left as found.
+#include "movegen/movegen.h"
+
+namespace {
+
+// Attackers with something that may stand behind them on the same line.
+enum AttackerKind { PLAIN = 0, DIAGONAL_LINE = 1, STRAIGHT_LINE = 2 };
+
+struct Attacker {
+  int kind;
+  int direction;  // step from the target outward, for the two line kinds
+  int square;
+};
+
+// Every man of a side can be in its list at once: up to 64 on boards the
+// editor builds.
+constexpr int MAX_ATTACKERS = 64;
+
+struct AttackerList {
+  Attacker entry[MAX_ATTACKERS];
+  int count = 0;
+  void add(int kind, int direction, int square) {
+    if (count < MAX_ATTACKERS) entry[count++] = {kind, direction, square};
+  }
+};
+
+inline int typeOn(int sq) { return board[sq] < 0 ? -board[sq] : board[sq]; }
+
+}  // namespace
+
+int staticExchange(int from, int to) {
+  AttackerList lists[2];  // [white], [black]
+  int gain[2 * MAX_ATTACKERS + 2];
+
+  const int lifted = board[from];
+  board[from] = EMPTY;
+
+  if (board[to - 9] == PAWN) lists[0].add(PLAIN, 0, to - 9);
+  if (board[to - 11] == PAWN) lists[0].add(PLAIN, 0, to - 11);
+  if (board[to + 9] == -PAWN) lists[1].add(PLAIN, 0, to + 9);
+  if (board[to + 11] == -PAWN) lists[1].add(PLAIN, 0, to + 11);
+  for (int d : KNIGHT_OFFSETS) {
+    const int code = board[to + d];
+    if (code == KNIGHT || code == -KNIGHT) lists[code > 0 ? 0 : 1].add(PLAIN, 0, to + d);
+  }
+  for (int d : DIAGONAL_DIRECTIONS) {
+    int t = to + d;
+    while (board[t] == EMPTY) t += d;
+    const int type = typeOn(t);
+    if (board[t] != OFFBOARD && (type == BISHOP || type == QUEEN)) lists[board[t] > 0 ? 0 : 1].add(DIAGONAL_LINE, d, t);
+  }
+  for (int d : ORTHOGONAL_DIRECTIONS) {
+    int t = to + d;
+    while (board[t] == EMPTY) t += d;
+    const int type = typeOn(t);
+    if (board[t] != OFFBOARD && (type == ROOK || type == QUEEN)) lists[board[t] > 0 ? 0 : 1].add(STRAIGHT_LINE, d, t);
+  }
+  for (int d : ALL_DIRECTIONS) {
+    const int code = board[to + d];
+    if (code == KING || code == -KING) lists[code > 0 ? 0 : 1].add(PLAIN, 0, to + d);
+  }
+
+  int s = -sideToMove;
+  if (lists[sideIndex(s)].count == 0) {
+    board[from] = lifted;
+    return exchangeValue[typeOn(to)];
+  }
+
+  gain[0] = exchangeValue[typeOn(to)];
+  int onSquare = exchangeValue[lifted < 0 ? -lifted : lifted];
+  int k = 1;
+  while (lists[sideIndex(s)].count > 0) {
+    AttackerList& list = lists[sideIndex(s)];
+    // The least valuable attacker; a king counts 2001 and is taken only
+    // when nothing else is left.
+    int best = 2001, chosen = 0;
+    for (int i = 0; i < list.count; i++) {
+      const int v = exchangeValue[typeOn(list.entry[i].square)];
+      if (v < best) {
+        best = v;
+        chosen = i;
+      }
+    }
+    const Attacker a = list.entry[chosen];
+    if (a.kind != PLAIN) {
+      int t = a.square + a.direction;
+      while (board[t] == EMPTY) t += a.direction;
+      const int code = board[t] * s;
+      if (a.kind == DIAGONAL_LINE && (code == BISHOP || code == QUEEN))
+        list.add(PLAIN, 0, t);  // nothing further behind it is uncovered
+      else if (a.kind == STRAIGHT_LINE && (code == ROOK || code == QUEEN))
+        list.add(STRAIGHT_LINE, a.direction, t);
+    }
+    list.entry[chosen] = list.entry[list.count - 1];
+    list.count--;
+    gain[k] = onSquare - gain[k - 1];
+    k++;
+    onSquare = best;
+    s = -s;
+  }
+  for (int i = k - 1; i >= 1; i--)
+    if (-gain[i] < gain[i - 1]) gain[i - 1] = -gain[i];
+
+  board[from] = lifted;
+  return gain[0];
+}

@@ -1,0 +1,132 @@
+// Making and taking back moves. Both run at every node of the search: they
+// touch only the cells and counters that change, keep the key by XOR and
+// restore key, en-passant square and fifty-move counter from the undo record.
+#include "movegen/movegen.h"
+#include "position/position.h"
+
+void makeMove(int index) {
+  const Move& m = moveStack[index];
+  const int S = sideToMove, O = -S;
+  const int si = sideIndex(S), oi = sideIndex(O);
+  const int piece = board[m.from];
+
+  UndoRecord& u = undoStack[gamePly + 1];
+  u.keyLow = static_cast<uint32_t>(hashKey);
+  u.keyHigh = static_cast<uint32_t>(hashKey >> 32);
+  u.savedFifty = fiftyCounter;
+  u.from = m.from;
+  u.to = m.to;
+  u.epVictim = m.epVictim;
+  u.savedEpSquare = epSquare;
+  u.captured = m.captured;
+  u.promotion = m.promotion;
+  u.castleKind = m.castleKind;
+  gamePly++;
+  searchPly++;
+
+  if (epSquare > 0) hashKey ^= epKeys[epSquare];
+  moveCounts[m.from]++;
+  moveCounts[m.to]++;
+  const bool isPawn = piece == PAWN || piece == -PAWN;
+  fiftyCounter = (isPawn || m.captured != 0) ? 0 : fiftyCounter + 1;
+  hashKey ^= pieceKeys[piece + 7][m.from];
+
+  if (piece == PAWN && m.to - m.from == 20)
+    epSquare = m.from + 10;
+  else if (piece == -PAWN && m.from - m.to == 20)
+    epSquare = m.from - 10;
+  else
+    epSquare = 0;
+  if (epSquare != 0) hashKey ^= epKeys[epSquare];
+
+  if (m.epVictim > 0) {
+    board[m.epVictim] = EMPTY;
+    hashKey ^= pieceKeys[O * PAWN + 7][m.epVictim];
+    material[oi] -= 100;
+    pawnCount[oi]--;
+  } else if (m.captured != 0) {
+    hashKey ^= pieceKeys[O * m.captured + 7][m.to];
+    material[oi] -= pieceValue[m.captured];
+    if (pieceValue[m.captured] == 100)
+      pawnCount[oi]--;
+    else
+      pieceCount[oi]--;
+  }
+
+  board[m.to] = piece;
+  board[m.from] = EMPTY;
+
+  if (m.promotion != 0) {
+    board[m.to] = S * m.promotion;
+    pieceCount[si]++;
+    pawnCount[si]--;
+    material[si] += pieceValue[m.promotion] - 100;
+  } else if (m.castleKind == CASTLE_KING_SIDE) {
+    const int corner = m.to + 1, rookTo = m.to - 1;
+    board[corner] = EMPTY;
+    board[rookTo] = S * ROOK;
+    hashKey ^= pieceKeys[S * ROOK + 7][corner] ^ pieceKeys[S * ROOK + 7][rookTo];
+    castled[si] = 1;
+  } else if (m.castleKind == CASTLE_QUEEN_SIDE) {
+    const int corner = m.to - 2, rookTo = m.to + 1;
+    board[corner] = EMPTY;
+    board[rookTo] = S * ROOK;
+    hashKey ^= pieceKeys[S * ROOK + 7][corner] ^ pieceKeys[S * ROOK + 7][rookTo];
+    castled[si] = 1;
+  }
+
+  hashKey ^= pieceKeys[board[m.to] + 7][m.to];
+  if (board[m.to] == S * KING) kingSquare[si] = m.to;
+  sideToMove = O;
+  hashKey ^= sideKey[0] ^ sideKey[1];
+}
+
+void takeBack() {
+  const UndoRecord& r = undoStack[gamePly];
+  searchPly--;
+  hashKey = static_cast<uint64_t>(r.keyLow) | (static_cast<uint64_t>(r.keyHigh) << 32);
+  epSquare = r.savedEpSquare;
+  fiftyCounter = r.savedFifty;
+  gamePly--;
+  const int S = -sideToMove, O = -S;
+  const int si = sideIndex(S), oi = sideIndex(O);
+  sideToMove = S;
+
+  board[r.from] = board[r.to];
+  if (r.epVictim > 0 && r.captured == 1) {
+    board[r.to] = EMPTY;
+    board[r.epVictim] = O * PAWN;
+    material[oi] += 100;
+    pawnCount[oi]++;
+  } else if (r.captured != 0) {
+    board[r.to] = O * r.captured;
+    material[oi] += pieceValue[r.captured];
+    if (r.captured == PAWN)
+      pawnCount[oi]++;
+    else
+      pieceCount[oi]++;
+  } else {
+    board[r.to] = EMPTY;
+  }
+  moveCounts[r.from]--;
+  moveCounts[r.to]--;
+
+  if (r.castleKind == CASTLE_KING_SIDE) {
+    board[r.to - 1] = EMPTY;
+    board[r.to + 1] = S * ROOK;
+    castled[si] = 0;
+  } else if (r.castleKind == CASTLE_QUEEN_SIDE) {
+    board[r.to + 1] = EMPTY;
+    board[r.to - 2] = S * ROOK;
+    castled[si] = 0;
+  }
+
+  if (r.promotion != 0) {
+    board[r.from] = S * PAWN;
+    pawnCount[si]++;
+    pieceCount[si]--;
+    material[si] += 100 - pieceValue[r.promotion];
+  } else if (board[r.from] == S * KING) {
+    kingSquare[si] = r.from;
+  }
+}

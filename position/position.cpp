@@ -1,0 +1,181 @@
+// Board state, constant tables, hash tables and newGame.
+#include "position/position.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "movegen/movegen.h"
+
+int board[120];
+int moveCounts[120];
+int sideToMove;
+int kingSquare[2];
+uint8_t castled[2];
+int epSquare;
+int fiftyCounter;
+int gamePly;
+int searchPly;
+int material[2];
+int pieceCount[2];
+int pawnCount[2];
+uint64_t hashKey;
+UndoRecord undoStack[UNDO_STACK_SIZE];
+
+int level;
+int maxDepth;
+int movesToGo;
+int engineSide;
+int testMode;
+int xboardMode;
+int twoPlayerMode;
+
+TransEntry* transTable;
+EvalCacheEntry* evalCache;
+int transTableSize;
+int evalCacheSize;
+
+int squareDistance[100][100];
+
+#define B OFFBOARD
+const int initialBoard[120] = {
+    B, B,  B,  B,  B,  B,  B,  B,  B,  B,  //
+    B, B,  B,  B,  B,  B,  B,  B,  B,  B,  //
+    B, 4,  2,  3,  5,  6,  3,  2,  4,  B,  // rank 1
+    B, 1,  1,  1,  1,  1,  1,  1,  1,  B,  //
+    B, 0,  0,  0,  0,  0,  0,  0,  0,  B,  //
+    B, 0,  0,  0,  0,  0,  0,  0,  0,  B,  //
+    B, 0,  0,  0,  0,  0,  0,  0,  0,  B,  //
+    B, 0,  0,  0,  0,  0,  0,  0,  0,  B,  //
+    B, -1, -1, -1, -1, -1, -1, -1, -1, B,  //
+    B, -4, -2, -3, -5, -6, -3, -2, -4, B,  // rank 8
+    B, B,  B,  B,  B,  B,  B,  B,  B,  B,  //
+    B, B,  B,  B,  B,  B,  B,  B,  B,  B,
+};
+const int emptyBoard[120] = {
+    B, B, B, B, B, B, B, B, B, B,  //
+    B, B, B, B, B, B, B, B, B, B,  //
+    B, 0, 0, 0, 0, 0, 0, 0, 0, B,  //
+    B, 0, 0, 0, 0, 0, 0, 0, 0, B,  //
+    B, 0, 0, 0, 0, 0, 0, 0, 0, B,  //
+    B, 0, 0, 0, 0, 0, 0, 0, 0, B,  //
+    B, 0, 0, 0, 0, 0, 0, 0, 0, B,  //
+    B, 0, 0, 0, 0, 0, 0, 0, 0, B,  //
+    B, 0, 0, 0, 0, 0, 0, 0, 0, B,  //
+    B, 0, 0, 0, 0, 0, 0, 0, 0, B,  //
+    B, B, B, B, B, B, B, B, B, B,  //
+    B, B, B, B, B, B, B, B, B, B,
+};
+#undef B
+
+const int pieceValue[7] = {0, 100, 320, 330, 520, 990, 2000};
+const int KNIGHT_OFFSETS[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
+const char protocolPieceLetters[8] = {' ', 'p', 'n', 'b', 'r', 'q', 'k', 0};
+const char consolePieceLetters[8] = {' ', 'P', 'C', 'A', 'T', 'D', 'R', 0};
+
+void clearHashTables() {
+  std::memset(transTable, 0, sizeof(TransEntry) * static_cast<size_t>(transTableSize));
+  std::memset(evalCache, 0, sizeof(EvalCacheEntry) * static_cast<size_t>(evalCacheSize));
+}
+
+void releaseHashTables() {
+  std::free(transTable);
+  std::free(evalCache);
+  transTable = nullptr;
+  evalCache = nullptr;
+}
+
+// The tables are released and obtained again zero-filled: calloc hands out
+// fresh pages for blocks this large, so a new game costs no clearing pass and
+// the memory in use does not grow from game to game.
+static void obtainHashTables() {
+  transTableSize = TRANS_TABLE_ENTRIES;
+  evalCacheSize = EVAL_CACHE_ENTRIES;
+  releaseHashTables();
+  transTable = static_cast<TransEntry*>(std::calloc(static_cast<size_t>(transTableSize), sizeof(TransEntry)));
+  evalCache = static_cast<EvalCacheEntry*>(std::calloc(static_cast<size_t>(evalCacheSize), sizeof(EvalCacheEntry)));
+  if (transTable == nullptr || evalCache == nullptr) {
+    std::printf("Sin memoria suficiente para las hash.\n");
+    std::fflush(stdout);
+    std::exit(1);
+  }
+}
+
+void newGame() {
+  level = 10000;
+  for (int a = 21; a <= 98; a++)
+    for (int b = 21; b <= 98; b++) {
+      int df = a % 10 - b % 10, dr = a / 10 - b / 10;
+      if (df < 0) df = -df;
+      if (dr < 0) dr = -dr;
+      squareDistance[a][b] = df > dr ? df : dr;
+    }
+  std::memcpy(board, initialBoard, sizeof board);
+  kingSquare[0] = 25;
+  kingSquare[1] = 95;
+  castled[0] = castled[1] = 0;
+  for (int s = 21; s <= 98; s++) moveCounts[s] = 0;
+  gamePly = 0;
+  fiftyCounter = 0;
+  initZobrist();
+  sideToMove = WHITE;
+  epSquare = 0;
+  computeHashKey();
+  obtainHashTables();
+  for (int i = 0; i < 2; i++) {
+    material[i] = 4130;
+    pieceCount[i] = 7;
+    pawnCount[i] = 8;
+  }
+  moveListStart[0] = 0;
+  maxDepth = 64;
+  searchPly = 0;
+  engineSide = -1;
+  testMode = 0;
+  movesToGo = 20;
+}
+
+char* squareName(int square, char* out) {
+  if (square < 21 || square > 98 || board[square] == OFFBOARD) {
+    out[0] = '-';
+    out[1] = '-';
+  } else {
+    out[0] = static_cast<char>('a' + square % 10 - 1);
+    out[1] = static_cast<char>('1' + square / 10 - 2);
+  }
+  out[2] = 0;
+  return out;
+}
+
+const char* positionInconsistency() {
+  for (int s = 0; s < 120; s++) {
+    bool playing = emptyBoard[s] != OFFBOARD;
+    if (!playing && board[s] != OFFBOARD) return "border cell changed";
+    if (playing && (board[s] < -KING || board[s] > KING)) return "bad piece code";
+  }
+  int mat[2] = {0, 0}, pieces[2] = {0, 0}, pawns[2] = {0, 0};
+  for (int s = 21; s <= 98; s++) {
+    int p = board[s];
+    if (p == EMPTY || p == OFFBOARD) continue;
+    int side = p > 0 ? 0 : 1, type = p > 0 ? p : -p;
+    if (type == KING) continue;
+    mat[side] += pieceValue[type];
+    if (type == PAWN)
+      pawns[side]++;
+    else
+      pieces[side]++;
+  }
+  for (int i = 0; i < 2; i++) {
+    if (mat[i] != material[i]) return "material disagrees with the board";
+    if (pieces[i] != pieceCount[i]) return "pieceCount disagrees with the board";
+    if (pawns[i] != pawnCount[i]) return "pawnCount disagrees with the board";
+  }
+  if (board[kingSquare[0]] != KING) return "white king square holds no white king";
+  if (board[kingSquare[1]] != -KING) return "black king square holds no black king";
+  if (sideToMove != WHITE && sideToMove != BLACK) return "bad side to move";
+  if (epSquare != 0 && (epSquare < 21 || epSquare > 98 || emptyBoard[epSquare] == OFFBOARD))
+    return "en-passant square off the board";
+  if (gamePly < 0 || gamePly >= UNDO_STACK_SIZE) return "gamePly outside the undo stack";
+  if (hashKey != hashKeyFromScratch()) return "hashKey disagrees with the board";
+  return nullptr;
+}

@@ -1,0 +1,146 @@
+// The position: board, per-side counters, Zobrist keys, make / take back,
+// attack tests, FEN set-up, square names, and the engine settings that a new
+// game resets. All of it is process-wide state, defined once in position/.
+#pragma once
+
+#include <cstdint>
+
+// Piece codes: positive for White, negative for Black; the absolute value is
+// the piece type.
+enum : int { EMPTY = 0, PAWN = 1, KNIGHT = 2, BISHOP = 3, ROOK = 4, QUEEN = 5, KING = 6, OFFBOARD = 100 };
+
+constexpr int WHITE = 1;
+constexpr int BLACK = -1;
+
+// Per-side arrays hold White at index 0 and Black at index 1.
+constexpr int sideIndex(int side) { return (1 - side) >> 1; }
+
+constexpr int CASTLE_KING_SIDE = 1;
+constexpr int CASTLE_QUEEN_SIDE = 2;
+
+// Squares of the 10x12 mailbox: a1 = 21 ... h8 = 98; 0 means no square.
+constexpr int fileOf(int sq) { return sq % 10; }      // 1 = a .. 8 = h
+constexpr int rankOf(int sq) { return sq / 10 - 1; }  // 1 .. 8
+
+struct Move {
+  int from;
+  int to;
+  int captured;    // piece type taken (1 for en passant), 0 for none
+  int promotion;   // piece type a pawn becomes, 0 for none
+  int castleKind;  // 0, CASTLE_KING_SIDE or CASTLE_QUEEN_SIDE
+  int epVictim;    // square of the pawn taken en passant, else 0
+  int orderScore;
+};
+
+struct UndoRecord {
+  uint32_t keyLow;
+  uint32_t keyHigh;
+  int savedFifty;
+  int from;
+  int to;
+  int epVictim;
+  int savedEpSquare;
+  int captured;
+  int promotion;
+  int castleKind;
+};
+
+// Entry of the transposition table (search) and of the evaluation cache
+// (evaluation); both tables are obtained here by newGame.
+struct TransEntry {
+  int32_t keyLow;
+  int32_t keyHigh;
+  int32_t bound;
+  int32_t depth;
+  int32_t score;
+  int32_t bestFrom;
+  int32_t bestTo;
+};
+static_assert(sizeof(TransEntry) == 28, "transposition entries are 28 bytes");
+
+struct EvalCacheEntry {
+  uint32_t keyLow;
+  uint32_t keyHigh;
+  int32_t score;
+  int32_t side;
+};
+static_assert(sizeof(EvalCacheEntry) == 16, "evaluation cache entries are 16 bytes");
+
+// Game plies the undo stack accepts for moves of the game itself; the rest of
+// the stack is room for the deepest search line (the search stops at ply 62).
+constexpr int MAX_GAME_PLY = 2048;
+constexpr int UNDO_STACK_SIZE = MAX_GAME_PLY + 80;
+
+// ---- Position state ----
+extern int board[120];
+extern int moveCounts[120];
+extern int sideToMove;
+extern int kingSquare[2];
+extern uint8_t castled[2];
+extern int epSquare;
+extern int fiftyCounter;
+extern int gamePly;
+extern int searchPly;
+extern int material[2];
+extern int pieceCount[2];
+extern int pawnCount[2];
+extern uint64_t hashKey;
+extern UndoRecord undoStack[UNDO_STACK_SIZE];
+
+// ---- Constant tables ----
+extern const int initialBoard[120];
+extern const int emptyBoard[120];
+extern const int pieceValue[7];
+extern const int KNIGHT_OFFSETS[8];
+extern const char protocolPieceLetters[8];  // " pnbrqk"
+extern const char consolePieceLetters[8];   // " PCATDR"
+extern int squareDistance[100][100];
+
+// ---- Zobrist keys ----
+extern uint64_t pieceKeys[14][100];
+extern uint64_t sideKey[2];
+extern uint64_t epKeys[99];
+extern const uint32_t ZOBRIST_SEED[55];
+
+uint32_t nextRandom();
+void initZobrist();
+void computeHashKey();
+uint64_t hashKeyFromScratch();  // what computeHashKey would store
+
+// ---- Hash tables ----
+constexpr int TRANS_TABLE_ENTRIES = 1198372;
+constexpr int EVAL_CACHE_ENTRIES = 524288;
+extern TransEntry* transTable;
+extern EvalCacheEntry* evalCache;
+extern int transTableSize;
+extern int evalCacheSize;
+
+void clearHashTables();
+void releaseHashTables();
+
+// ---- Engine settings (newGame resets the first five) ----
+extern int level;        // time budget of one think, milliseconds
+extern int maxDepth;     // last iteration allowed
+extern int movesToGo;    // moves to the next time control (protocol)
+extern int engineSide;   // side the engine last thought for; -1 after newGame
+extern int testMode;     // set by the TEST command
+extern int xboardMode;   // protocol mode; chooses the protocol output forms
+extern int twoPlayerMode;  // the engine does not answer moves
+
+// ---- Operations ----
+void newGame();
+void makeMove(int index);
+void takeBack();
+int isAttacked(int square, int attackingSide);
+int moverKingSafe();
+void setupFromFen(const char* text);
+char* squareName(int square, char* out);
+
+// Room for one more game move on the undo stack (game moves are limited to
+// MAX_GAME_PLY so that a search line always fits above them).
+inline bool gameMoveFits() { return gamePly < MAX_GAME_PLY; }
+
+// Consistency of the redundant state with the board: key, counters, king
+// squares, border cells. Returns nullptr when consistent, else a short
+// description of the first disagreement.
+const char* positionInconsistency();

@@ -1,0 +1,3 @@
+#include "tools/tool.h"
+
+int benchCommand(int, char**) { return usage("bench: not built yet"); }

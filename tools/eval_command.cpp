@@ -1,0 +1,3 @@
+#include "tools/tool.h"
+
+int evalCommand(int, char**) { return usage("eval: not built yet"); }

@@ -1,0 +1,3 @@
+#include "tools/tool.h"
+
+int searchCommand(int, char**) { return usage("search: not built yet"); }

@@ -1,0 +1,3 @@
+#include "tools/tool.h"
+
+int seeCommand(int, char**) { return usage("see: not built yet"); }

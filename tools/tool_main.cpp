@@ -1,0 +1,37 @@
+// velmora-tool: the developer's view into the engine (perft, divide, fen,
+// eval, see, search, bench).
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tools/tool.h"
+
+int usage(const char* text) {
+  std::fprintf(stderr, "usage: velmora-tool %s\n", text);
+  return 2;
+}
+
+bool parseInt(const char* text, int lo, int hi, int& out) {
+  if (text == nullptr || *text == 0) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != 0 || v < lo || v > hi) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+int main(int argc, char** argv) {
+  static const struct {
+    const char* name;
+    int (*run)(int, char**);
+  } commands[] = {
+      {"perft", perftCommand}, {"divide", divideCommand}, {"fen", fenCommand},     {"eval", evalCommand},
+      {"see", seeCommand},     {"search", searchCommand}, {"bench", benchCommand},
+  };
+  if (argc >= 2)
+    for (const auto& c : commands)
+      if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
+  return usage("perft|divide|fen|eval|see|search|bench ...");
+}
