@@ -1,0 +1,81 @@
+// Time control of a think and the non-blocking input tests that let a
+// waiting command stop the search.
+#include <fcntl.h>
+#include <sys/select.h>
+#include <sys/time.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "search/search.h"
+
+int64_t searchStartMs;
+int64_t deadlineMs;
+
+int64_t clockMs() {
+  timeval tv;
+  gettimeofday(&tv, nullptr);
+  return static_cast<int64_t>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
+}
+
+static int64_t elapsedMs() { return clockMs() - searchStartMs; }
+
+void startThinkClock() {
+  searchStartMs = clockMs();
+  deadlineMs = searchStartMs + level;
+}
+
+bool iterationMayStart() { return elapsedMs() < static_cast<int64_t>(level) * 60 / 100; }
+
+bool recaptureTimeReached() { return elapsedMs() >= level / 8; }
+
+bool checkTimeAndInput(bool consolePolling) {
+  if (elapsedMs() >= level) {
+    // Past the budget: stop at once on the first root move of an iteration
+    // or near a time control; otherwise allow up to twice the budget.
+    if (firstRootMove || movesToGo <= 4 || elapsedMs() > 2 * static_cast<int64_t>(level)) {
+      stopSearch = 1;
+      return true;
+    }
+  }
+  const bool input = xboardMode ? pollInput() : (consolePolling && keyPressed());
+  if (input) {
+    stopSearch = 1;
+    return true;
+  }
+  return false;
+}
+
+bool pollInput() {
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(0, &readable);
+  timeval zero = {0, 0};
+  return select(16, &readable, nullptr, nullptr, &zero) > 0;
+}
+
+// Looks for a typed character without consuming it: the character is pushed
+// back and begins the console's next command line. Works on a terminal and
+// on a pipe or file; the terminal settings and descriptor flags are always
+// restored, and a read that found nothing leaves the stream usable.
+bool keyPressed() {
+  termios saved;
+  const bool terminal = tcgetattr(0, &saved) == 0;
+  if (terminal) {
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    tcsetattr(0, TCSANOW, &raw);
+  }
+  const int flags = fcntl(0, F_GETFL);
+  if (flags != -1) fcntl(0, F_SETFL, flags | O_NONBLOCK);
+  const int c = getchar();
+  if (terminal) tcsetattr(0, TCSANOW, &saved);
+  if (flags != -1) fcntl(0, F_SETFL, flags);
+  if (c == EOF) {
+    clearerr(stdin);
+    return false;
+  }
+  ungetc(c, stdin);
+  return true;
+}

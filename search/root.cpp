@@ -1,0 +1,160 @@
+// The engine's turn: iterative deepening over the root list with an
+// aspiration window and a principal-variation search, then the output and
+// the move itself.
+#include <cstdio>
+#include <cstring>
+
+#include "eval/eval.h"
+#include "frontend/frontend.h"
+#include "search/search.h"
+
+static void exchangeRecords(int i, int j) {
+  const Move t = moveStack[i];
+  moveStack[i] = moveStack[j];
+  moveStack[j] = t;
+}
+
+// Moves record i to the front, shifting records 0 .. i-1 one place back.
+static void moveToFront(int i) {
+  const Move chosen = moveStack[i];
+  std::memmove(&moveStack[1], &moveStack[0], sizeof(Move) * static_cast<size_t>(i));
+  moveStack[0] = chosen;
+}
+
+static bool rootMoveLegal(int i) {
+  makeMove(i);
+  const bool legal = moverKingSafe() != 0;
+  takeBack();
+  return legal;
+}
+
+static void acceptRootLine(int i) {
+  pvTable[0][0] = {moveStack[i].from, moveStack[i].to};
+  int k = 0;
+  while (k + 2 < PV_ROW_LENGTH && pvTable[1][k].from != 0) {
+    pvTable[0][k + 1] = pvTable[1][k];
+    k++;
+  }
+  pvTable[0][k + 1] = {0, 0};
+}
+
+// Runs the iterations; returns the score to announce. Sets `accepted` once a
+// legal root move has been taken as the best move.
+static int iterate(int n, int legalRootMoves, bool& accepted) {
+  int score = 0;
+  bool easyMoveAllowed = true;
+  for (iterationDepth = 1; iterationDepth <= maxDepth; iterationDepth++) {
+    const int d = iterationDepth;
+    if (!iterationMayStart()) return score;
+    if (easyMoveAllowed && d > 7 && moveStack[0].captured >= ROOK &&
+        undoStack[gamePly].captured == moveStack[0].captured && recaptureTimeReached())
+      return score;
+
+    int a = d == 1 ? -INFINITE_SCORE : score - 100;
+    int b = d == 1 ? INFINITE_SCORE : score;
+    for (int i = 0; i < n; i++) {
+      if (stopSearch) return a;
+      pvTable[0][0].from = 0;
+      if (!xboardMode) printProgressLine(d, i + 1, i);
+      if (a >= MATE_THRESHOLD) return a;
+      makeMove(i);
+      if (!moverKingSafe()) {
+        takeBack();
+        continue;
+      }
+      firstRootMove = i == 0;
+      int s = -alphaBeta(-b, -a, d - 1, 1, 2);
+      takeBack();
+      if (i == 0) {
+        if (s < a) {
+          makeMove(0);
+          s = -alphaBeta(-s, INFINITE_SCORE, d - 1, 1, 2);
+          takeBack();
+        } else if (s >= b) {
+          makeMove(0);
+          s = -alphaBeta(-INFINITE_SCORE, -s, d - 1, 1, 2);
+          takeBack();
+        }
+        a = s;
+        b = s + 1;
+        accepted = true;
+        acceptRootLine(0);
+        if (d >= 6) printThinkingLine(d, s);
+        if (s > MATE_THRESHOLD) return a;
+        if (d >= 5 && legalRootMoves == 1) return a;
+      } else if (s > a) {
+        const int old = a;
+        a = s;
+        makeMove(i);
+        const int s2 = -alphaBeta(-INFINITE_SCORE, -s, d - 1, 1, 2);
+        takeBack();
+        if (s2 <= old) {
+          b = INFINITE_SCORE;
+        } else {
+          a = s2;
+          b = s2 + 1;
+          accepted = true;
+          acceptRootLine(i);
+          if (d >= 6) printThinkingLine(d, s2);
+          moveToFront(i);
+          if (d >= 3) easyMoveAllowed = false;
+        }
+      }
+    }
+    score = a;
+  }
+  return score;
+}
+
+void thinkAndMove() {
+  searchPly = 0;
+  engineSide = sideToMove;
+  clearOrderingTables();
+  generateMoves();
+  const int n = moveListStart[1];
+  const bool inCheck = isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove) != 0;
+
+  // The root list is sorted once; later iterations only move a new best
+  // move to the front.
+  for (int i = 1; i < n; i++)
+    for (int j = 0; j < i; j++)
+      if (moveStack[i].orderScore > moveStack[j].orderScore) exchangeRecords(i, j);
+
+  int legalRootMoves = 0;
+  for (int i = 0; i < n; i++) legalRootMoves += rootMoveLegal(i);
+  if (legalRootMoves == 0) {
+    printNoLegalMove(inCheck);
+    return;
+  }
+  // The game's own move must fit on the undo stack.
+  if (!gameMoveFits()) return;
+
+  quiescenceNodeCount = nodeCount = nullMovesSucceeded = nullMovesTried = 0;
+  ttHits = ttProbes = 0;
+  lazyCount = fullCount = 0;
+  stopSearch = 0;
+  startThinkClock();
+
+  bool accepted = false;
+  iterationDepth = 1;
+  const int score = maxDepth >= 1 ? iterate(n, legalRootMoves, accepted) : 0;
+
+  // With no iteration, or a stop before any move was taken, the first legal
+  // record is played: the sorted list does not test legality.
+  if (!accepted) {
+    int first = 0;
+    while (!rootMoveLegal(first)) first++;
+    moveToFront(first);
+  }
+
+  if (xboardMode) {
+    printMove(0);
+    makeMove(0);
+  } else {
+    printSummary();
+    makeMove(0);
+    if (!testMode) printSideToMove();
+    if (score >= 31970) printMateAnnouncement(score);
+  }
+  std::fflush(stdout);
+}

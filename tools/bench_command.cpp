@@ -1,3 +1,0 @@
-#include "tools/tool.h"
-
-int benchCommand(int, char**) { return usage("bench: not built yet"); }
