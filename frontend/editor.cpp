@@ -1,0 +1,127 @@
+// The board editor: whitespace-separated tokens from standard input, in the
+// vocabulary of the protocol's edit mode. "#" clears the board, "c" switches
+// the colour of the men that follow, a piece letter with a square ("Pa4",
+// "kd6") places a man, a token starting with "." ends the edit. Anything else
+// is ignored. The editor prints no prompt and no echo.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/frontend.h"
+
+constexpr int TOKEN_BUFFER_SIZE = 80;
+
+// Reads one token; a longer one is cut to size - 1 characters. The byte that
+// ends the token is left unread. False at end of input.
+static bool readToken(char* token, int size) {
+  int c;
+  do c = std::getchar();
+  while (c != EOF && std::isspace(c));
+  if (c == EOF) return false;
+  int length = 0;
+  while (c != EOF && !std::isspace(c)) {
+    if (length < size - 1) token[length++] = static_cast<char>(c);
+    c = std::getchar();
+  }
+  token[length] = 0;
+  if (c != EOF) std::ungetc(c, stdin);
+  return true;
+}
+
+static void skipRestOfLine() {
+  int c;
+  do c = std::getchar();
+  while (c != EOF && c != '\n');
+}
+
+static int pieceOfLetter(char letter) {
+  switch (asciiUpper(letter)) {
+    case 'P': return PAWN;
+    case 'N': return KNIGHT;
+    case 'B': return BISHOP;
+    case 'R': return ROOK;
+    case 'Q': return QUEEN;
+    case 'K': return KING;
+    default: return EMPTY;  // the protocol's "x" (clear a square) included
+  }
+}
+
+// A placement: piece letter, file, rank ("Pa4").
+static void placeMan(char* token, int colour) {
+  if (token[1] == 0) return;
+  token[1] = asciiUpper(token[1]);
+  token[2] = asciiUpper(token[2]);
+  const int square = parseSquare(token + 1);
+  const int piece = pieceOfLetter(token[0]);
+  if (square == 0 || piece == EMPTY) return;
+  board[square] = colour * piece;
+  if (piece == KING) kingSquare[sideIndex(colour)] = square;
+}
+
+// Each side's newest placed king must still stand on its square, and no pawn
+// may stand on rank 1 or 8.
+static bool editedPositionLegal() {
+  if (board[kingSquare[0]] != KING || board[kingSquare[1]] != -KING) return false;
+  for (int file = 1; file <= 8; file++) {
+    const int first = board[20 + file], last = board[90 + file];
+    if (first == PAWN || first == -PAWN || last == PAWN || last == -PAWN) return false;
+  }
+  return true;
+}
+
+// Material and men counted from the board, kings excluded.
+static void recountMen() {
+  for (int i = 0; i < 2; i++) material[i] = pieceCount[i] = pawnCount[i] = 0;
+  for (int s = 21; s <= 98; s++) {
+    const int p = board[s];
+    if (p == EMPTY || p == OFFBOARD || p == KING || p == -KING) continue;
+    const int i = p > 0 ? 0 : 1, type = p > 0 ? p : -p;
+    material[i] += pieceValue[type];
+    if (type == PAWN)
+      pawnCount[i]++;
+    else
+      pieceCount[i]++;
+  }
+}
+
+void editBoard() {
+  char token[TOKEN_BUFFER_SIZE];
+  int colour = WHITE;
+  sideToMove = WHITE;
+  for (;;) {
+    std::fflush(stdout);
+    if (!readToken(token, TOKEN_BUFFER_SIZE)) break;  // end of input ends the edit
+    if (token[0] == '#') std::memcpy(board, emptyBoard, sizeof board);
+    if (token[0] == 'c' || token[0] == 'C') {
+      colour = -colour;
+      sideToMove = colour;
+    }
+    placeMan(token, colour);
+    if (token[0] == '.') {
+      // The rest of this line is part of the end of the edit, not a command.
+      skipRestOfLine();
+      break;
+    }
+  }
+
+  castled[0] = castled[1] = 1;
+  if (!editedPositionLegal()) {
+    std::printf("ERROR, POSICION ILEGAL \n");
+    newGame();
+  } else {
+    // Men placed on occupied squares replaced others: the counters are taken
+    // from the board, not from the placements.
+    recountMen();
+  }
+  // No castling after an edit; every man counts as moved for the evaluation.
+  for (int s = 21; s <= 98; s++) moveCounts[s] = 1;
+  moveListStart[0] = 0;
+  maxDepth = 64;
+  searchPly = 0;
+  fiftyCounter = 0;
+  gamePly = 0;
+  epSquare = 0;
+  sideToMove = WHITE;
+  computeHashKey();
+  clearHashTables();
+}
