@@ -1,0 +1,119 @@
+// Tables and term operations shared by the sources of the evaluation. Only
+// eval/ includes this header; the rest of the engine uses eval/eval.h.
+#pragma once
+
+#include "eval/eval.h"
+#include "movegen/movegen.h"
+
+// A piece-square table for both colours: value[side index][square], with 0 on
+// every cell outside the board.
+struct SideTable {
+  int value[2][120];
+};
+// A table that both colours read on the same square.
+struct SquareTable {
+  int value[120];
+};
+
+extern const SideTable knightTable;
+extern const SideTable bishopTable;
+extern const SquareTable rookTable;
+extern const SquareTable queenTable;
+extern const SquareTable queenEndTable;
+extern const SideTable kingTable;
+extern const SquareTable kingEndTable;
+extern const SquareTable centreTable;
+extern const SideTable outpostTable;
+extern const SideTable pawnTable;
+extern const SquareTable kingCentreTable;
+extern const SquareTable bishopCornerTable[2];  // by squareColour of the bishop
+
+extern const int knightMobilityBonus[9];
+extern const int bishopMobilityBonus[14];
+extern const int rookMobilityBonus[15];
+extern const int queenMobilityBonus[28];
+extern const int pieceProximityBonus[8];
+extern const int queenProximityBonus[8];
+extern const int knightPawnAdjust[9];
+extern const int rookPawnAdjust[9];
+extern const int developmentBonus[8];
+extern const int doubledPenalty[10];
+extern const int isolatedPenalty[10];
+extern const int backwardPenalty[10];
+extern const int doubledPenaltyEnd[10];
+extern const int isolatedPenaltyEnd[10];
+extern const int duoBonus[9];
+extern const int passedPawnBonus[8][9];
+
+// ---- Small helpers ----
+inline int absolute(int x) { return x < 0 ? -x : x; }
+inline int minimum(int a, int b) { return a < b ? a : b; }
+// Square of the same file on the mirrored rank (a1 <-> a8).
+constexpr int mirrorSquare(int sq) { return 10 * (11 - sq / 10) + sq % 10; }
+// White's rules name White's squares; Black uses their mirror images.
+inline int sideSquare(int side, int whiteSquare) { return side == WHITE ? whiteSquare : mirrorSquare(whiteSquare); }
+inline int relativeRank(int side, int sq) { return side == WHITE ? rankOf(sq) : 9 - rankOf(sq); }
+// 1 for the dark squares (a1, file + rank even), 0 for the light ones.
+inline int squareColour(int sq) { return (fileOf(sq) + rankOf(sq) + 1) & 1; }
+inline int typeOf(int piece) { return piece < 0 ? -piece : piece; }
+// Whether the side has a pawn on the file, read from rearPawnRank.
+inline bool hasPawnOnFile(int side, int file) {
+  return side == WHITE ? rearPawnRank[0][file] < 8 : rearPawnRank[1][file] > 1;
+}
+// A file without a pawn of either colour.
+inline bool openFile(int file) { return !hasPawnOnFile(WHITE, file) && !hasPawnOnFile(BLACK, file); }
+// Relative rank, seen from the side, of its rearmost pawn on the file; 8 for none.
+inline int ownRearRank(int side, int file) {
+  return side == WHITE ? rearPawnRank[0][file] : 9 - rearPawnRank[1][file];
+}
+// Relative rank, seen from the side, of the enemy pawn farthest toward the
+// side's promotion rank on the file; 1 for none. A pawn of the side on
+// relative rank r has no enemy pawn ahead on that file exactly when r is
+// above this value.
+inline int enemyRearRank(int side, int file) {
+  return side == WHITE ? rearPawnRank[1][file] : 9 - rearPawnRank[0][file];
+}
+inline int passedBonus(int opponentPieces, int rr) { return passedPawnBonus[minimum(opponentPieces, 7)][rr]; }
+inline int pawnCountIndex(int pawns) { return minimum(pawns, 8); }
+
+// Centre sum of the line scans from sq in the given directions; count gets
+// the number of empty cells passed.
+int lineScan(int sq, const int* directions, int n, int& count);
+
+// ---- Piece terms (pieces.cpp) ----
+int knightTerm(int sq, int side, bool middlegame);
+int bishopMiddlegame(int sq, int side);
+int bishopEndgame(int sq, int side);
+int rookMiddlegame(int sq, int side);
+int rookEndgame(int sq, int side);
+int queenMiddlegame(int sq, int side);
+int queenEndgame(int sq, int side);
+int queenActivity(int sq);
+int kingMiddlegame(int sq, int side);
+int kingEndgame(int sq, int side);
+int knightOutpost(int sq, int side);
+int knightOutposts(int side);  // for firstKnight and lastKnight of the side
+int rookPairTerm(int side);
+
+// ---- Pawn terms (pawns.cpp) ----
+int middlegamePawn(int sq, int side);
+int endgamePawn(int sq, int side);
+void passedPawnRace(int& w, int& b);
+
+// ---- Development and king shelter (king.cpp) ----
+int developmentTerm(int side);
+int shelterTerm(int side);
+
+// ---- Endgame evaluators (endgames.cpp) ----
+// An evaluator returns EVALUATOR_DECLINED, before storing anything, when a
+// man its material signature promises is not on the board (only inconsistent
+// counters from the editor can cause that); the driver then runs the general
+// endgame evaluation.
+constexpr int EVALUATOR_DECLINED = -32001;
+int evalBishopKnightMate(int side);
+int evalMateBareKing(int side);
+int evalPieceVsPiece(int side);
+int evalKingPawnVsKing(int side);
+int evalBishopPawnVsKing(int side);
+int evalBishopPawnVsBishop(int side);
+int evalQueenVsPawn(int side);
