@@ -170,6 +170,8 @@ const char* positionInconsistency() {
     if (pieces[i] != pieceCount[i]) return "pieceCount disagrees with the board";
     if (pawns[i] != pawnCount[i]) return "pawnCount disagrees with the board";
   }
+  for (int i = 0; i < 2; i++)
+    if (kingSquare[i] < 21 || kingSquare[i] > 98) return "king square off the board";
   if (board[kingSquare[0]] != KING) return "white king square holds no white king";
   if (board[kingSquare[1]] != -KING) return "black king square holds no black king";
   if (sideToMove != WHITE && sideToMove != BLACK) return "bad side to move";

@@ -1,0 +1,131 @@
+// Perft: leaf counts of the legal move tree, the fingerprint of the move
+// generator, and the round trip of make / take back through whole trees.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "support/position_support.h"
+
+namespace {
+
+struct PerftCase {
+  const char* name;
+  const char* fen;
+  int quickDepth;
+  uint64_t quickLeaves;
+  int deepDepth;
+  uint64_t deepLeaves;
+  uint64_t leavesAt3;
+};
+
+// Parameters print as their name in test listings.
+void PrintTo(const PerftCase& c, std::ostream* os) { *os << c.name; }
+
+const PerftCase kPerftCases[] = {
+    {"Start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5, 4865609, 6, 119060324, 8902},
+    {"Kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 4, 4085603, 5, 193690690,
+     97862},
+    {"RookEnding", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5, 674624, 6, 11030083, 2812},
+    {"Promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4, 422333, 5, 15833292, 9467},
+    {"CheckAndPromotion", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 4, 2103487, 5, 89941194,
+     62379},
+    {"Middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4, 3894594, 5,
+     164075551, 89890},
+};
+
+std::string caseName(const testing::TestParamInfo<PerftCase>& info) { return info.param.name; }
+
+class Perft : public testing::TestWithParam<PerftCase> {};
+class SlowPerft : public testing::TestWithParam<PerftCase> {};
+class RoundTrip : public testing::TestWithParam<PerftCase> {};
+
+TEST_P(Perft, QuickDepthIsExact) {
+  const PerftCase& c = GetParam();
+  vtest::setUp(c.fen);
+  EXPECT_EQ(perft(c.quickDepth), c.quickLeaves);
+}
+
+TEST_P(SlowPerft, DeepDepthIsExact) {
+  const PerftCase& c = GetParam();
+  vtest::setUp(c.fen);
+  EXPECT_EQ(perft(c.deepDepth), c.deepLeaves);
+}
+
+// Walks the legal tree like perft, making every pseudo-legal move. After each
+// makeMove and each takeBack the redundant state must agree with the board,
+// and each takeBack must give back the position exactly as it was before the
+// move. Stops at the first fault, which it describes in `fault`.
+uint64_t checkedWalk(int depth, std::string& fault) {
+  if (depth == 0) return 1;
+  const vtest::PositionSnapshot before = vtest::PositionSnapshot::take();
+  generateMoves();
+  const int first = moveListStart[searchPly], last = moveListStart[searchPly + 1];
+  uint64_t leaves = 0;
+  for (int i = first; i < last; i++) {
+    const std::string move = vtest::moveText(moveStack[i]);
+    makeMove(i);
+    if (const char* why = positionInconsistency())
+      fault = std::string("after makeMove: ") + why;
+    else if (moverKingSafe())
+      leaves += checkedWalk(depth - 1, fault);
+    takeBack();
+    if (fault.empty()) {
+      const std::string diff = before.firstDifference(vtest::PositionSnapshot::take());
+      if (const char* why = positionInconsistency())
+        fault = std::string("after takeBack: ") + why;
+      else if (!diff.empty())
+        fault = "takeBack left " + diff + " changed";
+    }
+    if (!fault.empty()) {
+      fault = move + " " + fault;  // the path from the root, move by move
+      break;
+    }
+  }
+  return leaves;
+}
+
+TEST_P(RoundTrip, EveryMoveOfTheTreeIsTakenBackExactly) {
+  const PerftCase& c = GetParam();
+  vtest::setUp(c.fen);
+  ASSERT_EQ(positionInconsistency(), nullptr);
+  const vtest::PositionSnapshot start = vtest::PositionSnapshot::take();
+  std::string fault;
+  const uint64_t leaves = checkedWalk(3, fault);
+  EXPECT_EQ(fault, "");
+  EXPECT_EQ(leaves, c.leavesAt3);
+  EXPECT_EQ(start.firstDifference(vtest::PositionSnapshot::take()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(, Perft, testing::ValuesIn(kPerftCases), caseName);
+INSTANTIATE_TEST_SUITE_P(, SlowPerft, testing::ValuesIn(kPerftCases), caseName);
+INSTANTIATE_TEST_SUITE_P(, RoundTrip, testing::ValuesIn(kPerftCases), caseName);
+
+// The consistency check itself must notice each kind of disagreement, or the
+// round trip above proves nothing.
+TEST(PositionInconsistency, ReportsEachRedundantVariableThatDisagrees) {
+  struct Corruption {
+    const char* what;
+    int* variable;
+    int delta;
+  };
+  const Corruption corruptions[] = {
+      {"material", &material[1], 100},     {"pieceCount", &pieceCount[0], 1}, {"pawnCount", &pawnCount[1], -1},
+      {"kingSquare", &kingSquare[0], 1},   {"board border", &board[20], -100}, {"board", &board[35], -1},
+      {"epSquare", &epSquare, 30},
+  };
+  vtest::setUp();
+  ASSERT_EQ(positionInconsistency(), nullptr);
+  for (const Corruption& c : corruptions) {
+    *c.variable += c.delta;
+    EXPECT_NE(positionInconsistency(), nullptr) << c.what;
+    *c.variable -= c.delta;
+    ASSERT_EQ(positionInconsistency(), nullptr) << c.what;
+  }
+  hashKey ^= 1;
+  EXPECT_NE(positionInconsistency(), nullptr) << "hashKey";
+  hashKey ^= 1;
+  EXPECT_EQ(positionInconsistency(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// The xboard protocol end to end: the real engine over pipes, driven the way
+// a GUI drives it (write a line, read the answer; the pipe stays open while
+// the engine thinks). Below the sessions, the clock budget as a table.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "frontend/frontend.h"
+#include "support/engine_process.h"
+#include "support/game_support.h"
+#include "support/position_support.h"
+
+namespace {
+
+const std::string FIRST_SCREEN = "Velmora II 1.08 ZU   BLANCAS JUEGAN \n\nSu jugada: ";
+const std::string FEATURES =
+    "feature name=0 myname=\"Velmora_II 1.08 ZU\"\n"
+    "feature setboard=1 playother=1 colors=0 reuse=0\n"
+    "feature analyze=0 ping=1 draw=0 variants=\"normal\"\n"
+    "feature sigint=0 sigterm=0 ics=0 done=1\n";
+
+// A protocol session: the engine started and switched over by "xboard".
+class Session {
+ public:
+  Session() : engine_(engineBinary()) {
+    EXPECT_EQ(engine_.readUntil("Su jugada: "), FIRST_SCREEN);
+    engine_.writeLine("xboard");
+  }
+  // Sends a line and then a ping: returns everything printed before the pong.
+  std::string ask(const std::string& line, int timeoutMs = 20000) {
+    engine_.writeLine(line);
+    const std::string marker = "pong " + std::to_string(++pings_) + "\n";
+    engine_.writeLine("ping " + std::to_string(pings_));
+    std::string out = engine_.readUntil(marker, timeoutMs);
+    EXPECT_FALSE(out.empty()) << "no answer to: " << line << "\nseen: " << engine_.pending();
+    return out.substr(0, out.size() - marker.size());
+  }
+  // The engine's "move" line after the given line (a think follows it).
+  std::string moveAfter(const std::string& line, int timeoutMs = 30000) {
+    engine_.writeLine(line);
+    const std::string out = engine_.readUntil("  \n", timeoutMs);
+    std::smatch m;
+    const std::regex moveLine("move ([a-h][1-8][a-h][1-8][qrbn]?)  \n$");
+    EXPECT_TRUE(std::regex_search(out, m, moveLine)) << "after " << line << ": " << out << engine_.pending();
+    return m.size() > 1 ? m[1].str() : "";
+  }
+  EngineProcess& engine() { return engine_; }
+
+ private:
+  EngineProcess engine_;
+  int pings_ = 0;
+};
+
+TEST(ProtocolSession, HandshakeAndPing) {
+  Session s;
+  s.engine().writeLine("protover 2");
+  EXPECT_EQ(s.engine().readCount(FEATURES.size()), FEATURES);
+  EXPECT_EQ(s.ask("accepted setboard"), "");
+  s.engine().writeLine("ping 7");
+  EXPECT_EQ(s.engine().readUntil("\n"), "pong 7\n");
+  s.engine().writeLine("quit");
+  EXPECT_EQ(s.engine().waitForExit(), 1);
+}
+
+// Silent commands and their effects, each checked through what follows.
+TEST(ProtocolSession, ForceUndoRemoveAndSides) {
+  Session s;
+  EXPECT_EQ(s.ask("new"), "");
+  EXPECT_EQ(s.ask("force"), "");
+  EXPECT_EQ(s.ask("force"), "") << "a second force keeps force mode";
+  EXPECT_EQ(s.ask("e2e4"), "") << "force mode: no reply";
+  EXPECT_EQ(s.ask("undo"), "") << "the first move of a game can be taken back";
+  EXPECT_EQ(s.ask("e2e4"), "") << "e2e4 is legal again after undo";
+  EXPECT_EQ(s.ask("e7e5"), "");
+  EXPECT_EQ(s.ask("remove"), "");
+  EXPECT_EQ(s.ask("e2e4"), "") << "remove took back both moves";
+  EXPECT_EQ(s.ask("e7e5"), "");
+  EXPECT_EQ(s.ask("white"), "") << "no reply to a colour command";
+  EXPECT_EQ(s.ask("d7d5"), "Error (unknown command): D7D5\n") << "White is to move now";
+  EXPECT_EQ(s.ask("black"), "");
+  EXPECT_EQ(s.ask("d7d5"), "");
+  EXPECT_EQ(s.ask("e5e4"), "Error (unknown command): E5E4\n");
+  EXPECT_EQ(s.ask("e2e5"), "Error (unknown command): E2E5\n");
+  EXPECT_EQ(s.ask("easy"), "");
+  EXPECT_EQ(s.ask("post"), "");
+}
+
+TEST(ProtocolSession, KingLeftInCheckAndPromotionLetters) {
+  Session s;
+  EXPECT_EQ(s.ask("force"), "");
+  EXPECT_EQ(s.ask("setboard 7k/8/8/8/8/8/3r4/4K3 w - - 0 1"), "");
+  EXPECT_EQ(s.ask("e1e2"), "\nRey blanco en e2 en jaque\nError (unknown command): E1E2\n");
+  EXPECT_EQ(s.ask("e1f1"), "") << "the refused move changed nothing";
+  EXPECT_EQ(s.ask("setboard 7k/P7/8/8/8/8/8/4K3 w - - 0 1"), "");
+  EXPECT_EQ(s.ask("a7a8n"), "");
+  EXPECT_EQ(s.ask("h8h7"), "");
+  EXPECT_EQ(s.ask("a8b6"), "") << "a7a8n made a knight";
+  EXPECT_EQ(s.ask("setboard 7k/P7/8/8/8/8/8/K7 w - - 0 1"), "");
+  EXPECT_EQ(s.ask("a7a8r"), "");
+  EXPECT_EQ(s.ask("h8g7"), "");
+  EXPECT_EQ(s.ask("a8a1"), "Error (unknown command): A8A1\n") << "a rook cannot pass its own king";
+  EXPECT_EQ(s.ask("a8a2"), "") << "a7a8r made a rook";
+}
+
+TEST(ProtocolSession, Setboard) {
+  Session s;
+  EXPECT_EQ(s.ask("force"), "");
+  EXPECT_EQ(s.ask("setboard 8/8/8/8/8/8/8/K6k b - - 0 1"), "");
+  EXPECT_EQ(s.ask("h1h2"), "") << "Black to move in the position set up";
+  EXPECT_EQ(s.ask("setboard 8/8/8/8/8/8/8/8 w - - 0 1"), "tellusererror Illegal position\n");
+  EXPECT_EQ(s.ask("e2e4"), "") << "an illegal position gives the start position";
+  EXPECT_EQ(s.ask("setboard"), "tellusererror Illegal position\n");
+  EXPECT_EQ(s.ask("setboard "), "tellusererror Illegal position\n");
+  EXPECT_EQ(s.ask("g1f3"), "");
+}
+
+TEST(ProtocolSession, ThinksOnGo) {
+  Session s;
+  EXPECT_EQ(s.ask("new"), "");
+  EXPECT_EQ(s.ask("sd 3"), "");
+  const std::string move = s.moveAfter("go");
+  vtest::setUp();
+  EXPECT_TRUE(vtest::play(move)) << move;
+  EXPECT_EQ(s.ask("force"), "");
+  EXPECT_EQ(s.ask("e7e5"), "") << "the engine's move was played on its board";
+}
+
+TEST(ProtocolSession, ReplyToMovesIsLegal) {
+  Session s;
+  EXPECT_EQ(s.ask("new"), "");
+  EXPECT_EQ(s.ask("sd 3"), "");
+  vtest::setUp();
+  const char* const mine[] = {"e2e4", "g1f3", "f1c4", "d2d3"};
+  for (const char* move : mine) {
+    if (!vtest::play(move)) break;  // the engine's replies may have blocked it
+    const std::string reply = s.moveAfter(move);
+    ASSERT_TRUE(vtest::play(reply)) << "illegal reply " << reply;
+  }
+}
+
+TEST(ProtocolSession, StalemateAndMateResults) {
+  Session s;
+  EXPECT_EQ(s.ask("setboard k7/2Q5/1K6/8/8/8/8/8 b - - 0 1"), "");
+  EXPECT_EQ(s.ask("go"), "1/2-1/2 {Stalemate}\n");
+  EXPECT_EQ(s.ask("setboard k7/1Q6/1K6/8/8/8/8/8 b - - 0 1"), "");
+  EXPECT_EQ(s.ask("go"), "") << "a checkmated engine prints nothing";
+}
+
+TEST(ProtocolSession, NewLeavesForceMode) {
+  Session s;
+  EXPECT_EQ(s.ask("force"), "");
+  EXPECT_EQ(s.ask("new"), "");
+  EXPECT_EQ(s.ask("st 1"), "");
+  // Not in force mode any more: a received move is answered.
+  s.moveAfter("e2e4");
+}
+
+TEST(ProtocolSession, LineDuringThinkStopsItAndIsAnsweredAfterTheMove) {
+  Session s;
+  EXPECT_EQ(s.ask("st 60"), "");
+  s.engine().writeLine("go");
+  s.engine().readFor(300);
+  s.engine().writeLine("ping 99");
+  const std::string out = s.engine().readUntil("pong 99\n", 8000);
+  ASSERT_FALSE(out.empty()) << s.engine().pending();
+  const size_t move = out.find("move ");
+  ASSERT_NE(move, std::string::npos) << out;
+  EXPECT_LT(move, out.find("pong 99")) << "the move comes before the answer";
+}
+
+TEST(ProtocolSession, EndOfInputReturnsToConsoleWhichEnds) {
+  Session s;
+  EXPECT_EQ(s.ask("new"), "");
+  s.engine().closeInput();
+  EXPECT_EQ(s.engine().readToEnd(), "Su jugada: ");
+  EXPECT_EQ(s.engine().waitForExit(), 1);
+}
+
+TEST(ProtocolSession, AbsurdNumbersLeaveTheEngineWorking) {
+  Session s;
+  // A ping without a number repeats the last one.
+  EXPECT_EQ(s.ask("ping"), "pong 0\n");
+  EXPECT_EQ(s.ask("ping x"), "pong 1\n");
+  s.engine().writeLine("ping 1099511627776");
+  EXPECT_EQ(s.engine().readUntil("\n"), "pong 2147483647\n");
+  const char* const lines[] = {"sd", "sd -5", "st 1099511627776", "st -3", "level 1099511627776 5 1099511627776",
+                               "level -40 5 -3", "level", "otim 1099511627776", "time 1099511627776", "time -100",
+                               "otim -5", "time 0", "level 0 0 0", "time abc"};
+  for (const char* line : lines) EXPECT_EQ(s.ask(line), "") << line;
+  EXPECT_EQ(s.ask("sd 2"), "");
+  s.moveAfter("go");
+}
+
+// Six hundred legal plies in force mode, then a think: a legal move.
+TEST(ProtocolSession, LongGameInForceMode) {
+  Session s;
+  EXPECT_EQ(s.ask("force"), "");
+  vtest::setUp();
+  const std::vector<std::string> game = shufflingGame(600);
+  std::string all;
+  for (const std::string& m : game) {
+    ASSERT_TRUE(vtest::play(m)) << m;
+    all += m + "\n";
+  }
+  s.engine().write(all);
+  EXPECT_EQ(s.ask("sd 3"), "");
+  const std::string reply = s.moveAfter("go");
+  EXPECT_TRUE(vtest::play(reply)) << reply;
+}
+
+// The budget rules of "time" with the clamps that keep a think off the flag.
+struct BudgetCase {
+  const char* name;
+  ProtocolClock clock;
+  int gamePly;
+  int engineSide;
+  long long remainingMs;
+  int level;
+  int movesToGo;
+};
+
+void PrintTo(const BudgetCase& c, std::ostream* out) { *out << c.name; }
+
+class TimeBudget : public testing::TestWithParam<BudgetCase> {};
+
+TEST_P(TimeBudget, Level) {
+  const BudgetCase& c = GetParam();
+  newGame();
+  gamePly = c.gamePly;
+  engineSide = c.engineSide;
+  ProtocolClock clock = c.clock;
+  applyTimeBudget(clock, c.remainingMs);
+  gamePly = 0;
+  EXPECT_EQ(level, c.level);
+  EXPECT_EQ(movesToGo, c.movesToGo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, TimeBudget,
+    testing::Values(
+        // level 40 5 0, time 30000 at the start: r = 40, 300000 / 30.
+        BudgetCase{"control40", {40, 40, 0, 0}, 0, -1, 300000, 10000, 40},
+        // level 0 2 12, otim 15000, time 12000: behind, 120000 / 36 + 12000.
+        BudgetCase{"incrementBehind", {0, 0, 12000, 150000}, 0, -1, 120000, 15333, 20},
+        // level 0 5 0, otim 10000, time 30000: 300000 / 30; otim 40000: / 40.
+        BudgetCase{"suddenDeathAhead", {0, 0, 0, 100000}, 0, -1, 300000, 10000, 20},
+        BudgetCase{"suddenDeathBehind", {0, 0, 0, 400000}, 0, -1, 300000, 7500, 20},
+        // Increment, ahead: t / 26 + inc = 260000 / 26 + 2000.
+        BudgetCase{"incrementAhead", {0, 0, 2000, 0}, 0, -1, 260000, 12000, 20},
+        // White engine after 78 plies with 40 moves: r = 40 - 39 - 1 = 0, a new control.
+        BudgetCase{"controlReached", {40, 40, 0, 0}, 78, WHITE, 200000, 5000, 40},
+        // r = 1: half the time, but never more than t / 2.
+        BudgetCase{"lastMoveBeforeControl", {40, 40, 0, 0}, 76, WHITE, 200000, 100000, 1},
+        // r = 3: 60000 / 3, below the t / 2 ceiling of a near control.
+        BudgetCase{"fewMovesLeft", {40, 40, 0, 0}, 72, WHITE, 60000, 20000, 3},
+        // 200 plies entered in force mode: the control moves on to 120; r = 120 - 100 = 20.
+        BudgetCase{"pastTheControl", {40, 40, 0, 0}, 200, -1, 100000, 5000, 20},
+        // Near the flag: the increment would exceed t / 3.
+        BudgetCase{"flagClampIncrement", {0, 0, 5000, 0}, 0, -1, 3000, 1000, 20},
+        // No time at all: at least 1 ms.
+        BudgetCase{"noTime", {0, 0, 0, 0}, 0, -1, 0, 1, 20},
+        BudgetCase{"negativeTime", {40, 40, 0, 0}, 0, -1, -500, 1, 40}),
+    [](const testing::TestParamInfo<BudgetCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
