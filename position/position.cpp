@@ -85,12 +85,16 @@ void releaseHashTables() {
   evalCache = nullptr;
 }
 
-// The tables are released and obtained again zero-filled: calloc hands out
-// fresh pages for blocks this large, so a new game costs no clearing pass and
-// the memory in use does not grow from game to game.
+// The two tables are obtained once and emptied in place by every later new
+// game: their size never changes, so the memory in use stays the same from
+// game to game and the search never waits for fresh pages.
 static void obtainHashTables() {
   transTableSize = TRANS_TABLE_ENTRIES;
   evalCacheSize = EVAL_CACHE_ENTRIES;
+  if (transTable != nullptr && evalCache != nullptr) {
+    clearHashTables();
+    return;
+  }
   releaseHashTables();
   transTable = static_cast<TransEntry*>(std::calloc(static_cast<size_t>(transTableSize), sizeof(TransEntry)));
   evalCache = static_cast<EvalCacheEntry*>(std::calloc(static_cast<size_t>(evalCacheSize), sizeof(EvalCacheEntry)));

@@ -6,9 +6,8 @@ int ttProbes;
 int ttHits;
 int ttStores;
 
-static inline TransEntry& slot() {
-  return transTable[hashKey % static_cast<uint64_t>(transTableSize)];
-}
+// The entry count is a constant, so the remainder compiles to a multiply.
+static inline TransEntry& slot() { return transTable[hashKey % static_cast<uint64_t>(TRANS_TABLE_ENTRIES)]; }
 
 // Only exact scores keep their mate distance, re-counted from the stored
 // position; bounds are clamped inside the mate threshold.
