@@ -34,10 +34,22 @@ fi
 # Fairy-Max stops answering after the "computer" command that xboard sends
 # to an engine facing another engine, so xboard sends it nothing there.
 cd "$work"
-timeout 900 xvfb-run -a xboard -noGUI -mg "$games" -tc 0:05 -inc 0.05 \
+# xboard does not always exit after the last game, so the script waits for
+# the games in the PGN file and then ends the match itself.
+setsid xvfb-run -a xboard -noGUI -mg "$games" -tc 0:05 -inc 0.05 \
   "${first[@]}" -scp fairymax -sd "$work" \
   -sgf "$work/games.pgn" -autoCallFlag true -xponder -saveSettingsOnExit false \
-  -matchPause 500 -secondComputerString "" -debugMode false >"$work/xboard.log" 2>&1 || true
+  -matchPause 500 -secondComputerString "" >"$work/xboard.log" 2>&1 &
+match=$!
+for _ in $(seq 1 $((games * 60))); do
+  sleep 1
+  done_games=$(grep -c '^\[Result "[01]' "$work/games.pgn" 2>/dev/null || true)
+  [ "${done_games:-0}" -ge "$games" ] && break
+  kill -0 "$match" 2>/dev/null || break
+done
+sleep 2
+kill -- -"$match" 2>/dev/null || true
+wait "$match" 2>/dev/null || true
 
 pgn="$work/games.pgn"
 if [ ! -s "$pgn" ]; then
