@@ -32,11 +32,16 @@ static bool readLine(char* buffer, int size) {
   return readAny || c == '\n';
 }
 
-char* readCommand(const char* prompt, char* buffer, int size) {
+bool readConsoleLine(const char* prompt, char* buffer, int size) {
   std::fputs(prompt, stdout);
   std::fflush(stdout);
-  if (!readLine(buffer, size)) quitProgram();  // closed input acts as QUIT
+  if (!readLine(buffer, size)) return false;
   for (char* p = buffer; *p != 0; p++) *p = asciiUpper(*p);
+  return true;
+}
+
+char* readCommand(const char* prompt, char* buffer, int size) {
+  if (!readConsoleLine(prompt, buffer, size)) quitProgram();  // closed input acts as QUIT
   return buffer;
 }
 
@@ -119,13 +124,21 @@ static void takeBackCommand() {
 
 // "C": the other side moves in the same position. The en-passant square goes
 // too (it belonged to the side now to move), so a side can never take its own
-// pawn en passant; the side keys stay as they are.
+// pawn en passant; the key follows the side to move.
 static void switchSideCommand() { setSideToMove(-sideToMove); }
 
 // "XBOARD": a GUI's first line; the protocol speaks until its input ends.
 static void protocolCommand() {
   xboardMode = 1;
   protocolLoop();
+}
+
+// "UCI": a UCI GUI's first line; that protocol speaks until its input ends.
+// It is a protocol mode too, with its own output form.
+static void uciCommand() {
+  xboardMode = 1;
+  uciMode = 1;
+  uciLoop();
 }
 
 // "GO": the engine plays the side to move.
@@ -158,6 +171,7 @@ struct ConsoleCommand {
 };
 static const ConsoleCommand consoleCommands[] = {
     {"XBOARD", protocolCommand},
+    {"UCI", uciCommand},
     {"Q", quitProgram},
     {"QUIT", quitProgram},
     {"EXIT", quitProgram},
@@ -186,19 +200,16 @@ static void playUserLine(char* line) {
   thinkAndMove();
 }
 
+void obeyConsoleLine(char* line) {
+  for (const ConsoleCommand& c : consoleCommands)
+    if (std::strcmp(line, c.word) == 0) {
+      c.action();
+      return;
+    }
+  playUserLine(line);
+}
+
 void consoleLoop() {
   char line[COMMAND_BUFFER_SIZE];
-  for (;;) {
-    readCommand("Su jugada: ", line, COMMAND_BUFFER_SIZE);
-    const ConsoleCommand* command = nullptr;
-    for (const ConsoleCommand& c : consoleCommands)
-      if (std::strcmp(line, c.word) == 0) {
-        command = &c;
-        break;
-      }
-    if (command != nullptr)
-      command->action();
-    else
-      playUserLine(line);
-  }
+  for (;;) obeyConsoleLine(readCommand(CONSOLE_PROMPT, line, COMMAND_BUFFER_SIZE));
 }

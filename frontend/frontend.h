@@ -5,6 +5,8 @@
 // standard output, flushed before every read.
 #pragma once
 
+#include <optional>
+
 #include "movegen/movegen.h"
 
 // Version text shown in the banner (and named by the protocol's features).
@@ -19,8 +21,12 @@ constexpr int ANSWER_BUFFER_SIZE = 24;
 inline char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // ---- Console ----
+constexpr char CONSOLE_PROMPT[] = "Su jugada: ";
 // Prints the prompt, flushes, reads one line (without its line feed, cut to
-// size - 1 characters) and upper-cases it. At end of input it quits.
+// size - 1 characters, the rest of a longer line dropped) and upper-cases it.
+// False when input has ended before the line.
+bool readConsoleLine(const char* prompt, char* buffer, int size);
+// readConsoleLine; at end of input it quits.
 char* readCommand(const char* prompt, char* buffer, int size);
 void printSideToMove();  // " BLANCAS JUEGAN \n\n" / " NEGRAS JUEGAN  \n\n"; silent in xboardMode
 void printHelp();
@@ -34,7 +40,10 @@ void levelDialogue();  // console "N": level in seconds, or 13 and a depth
 void takeBackGameMove();
 // Releases the hash tables and ends the process with status 1 (every exit).
 [[noreturn]] void quitProgram();
-// Prompt, read, obey a command word or try the line as a move; forever.
+// Obeys one upper-cased console line: the command word it equals, else the
+// line is tried as a move of the user's (refusal text when it is none).
+void obeyConsoleLine(char* line);
+// Prompt, read, obeyConsoleLine; forever.
 [[noreturn]] void consoleLoop();
 
 // ---- User move entry ----
@@ -66,9 +75,51 @@ struct ProtocolClock {
 };
 // Sets `level` (and `movesToGo`) from the engine's remaining time on "time".
 void applyTimeBudget(ProtocolClock& clock, long long remainingMs);
-// Sets the side to move; a change drops the en-passant square and its key.
+// The budget rules both protocols share: `level` from the engine's remaining
+// time t, the opponent's time, the increment and the moves left before the
+// next time control (0 or less: the rest of the game is one control), which
+// with a control ahead also become `movesToGo`. Clamped to at most t / 2
+// (movesToGo <= 4) or t / 3, and to at least 1 ms.
+void setThinkBudget(long long t, long long opponentMs, long long incrementMs, long long movesLeft);
+// Sets the side to move; a change drops the en-passant square and its key
+// and exchanges the side keys, so the key stays that of the position.
 void setSideToMove(int side);
-// Speaks the protocol until standard input ends.
+// A protocol line holds at most 255 characters; a longer one arrives in
+// pieces, each obeyed as a line.
+constexpr int PROTOCOL_LINE_SIZE = 256;
+// State of one run of the protocol loop, which starts it at zero.
+struct ProtocolSession {
+  ProtocolClock clock;
+  int pingNumber;  // repeated by a "ping" without a number
+};
+// Obeys one protocol line (as read, line feed included): the command its
+// first word names, else the word is tried as a move.
+void obeyProtocolLine(ProtocolSession& session, const char* line);
+// Reads and obeys protocol lines until standard input ends.
 void protocolLoop();
 // Console "TEST": searches the built-in positions one after the other.
 void runTestSuite();
+
+// ---- UCI driver ----
+// A move in UCI coordinates: "e2e4", "e7e8q" (castling as the king's move).
+// out must hold 6 bytes.
+char* uciMoveText(int from, int to, int promotion, char* out);
+// What one "go" asks for; a limit not given is empty.
+struct GoLimits {
+  std::optional<long long> depth;
+  std::optional<long long> moveTimeMs;
+  std::optional<long long> timeMs[2];  // the clocks, [white] and [black]
+  std::optional<long long> incrementMs[2];
+  std::optional<long long> movesToGo;
+  bool infinite = false;
+};
+// Sets `level`, `maxDepth` and `movesToGo` for a think of the side to move;
+// what the limits leave open keeps its current value.
+void applyGoLimits(const GoLimits& limits);
+// Called by the search before it prints its best move: after "go infinite"
+// it waits for "stop" (answering "isready" and the commands that change
+// nothing meanwhile); a line that needs the search over is obeyed after the
+// best move.
+void holdBestMove();
+// Speaks UCI until standard input ends; "quit" ends the process.
+void uciLoop();

@@ -56,8 +56,10 @@ int enterUserMove(char* text) {
   const int king = kingSquare[sideIndex(mover)];
   if (isAttacked(king, -mover)) {
     char name[3];
-    std::printf(mover == WHITE ? "\nRey blanco en %s en jaque\n" : "\nRey negro en %s en jaque\n",
-                squareName(king, name));
+    // A UCI GUI gets one "info string" line from the driver instead.
+    if (!uciMode)
+      std::printf(mover == WHITE ? "\nRey blanco en %s en jaque\n" : "\nRey negro en %s en jaque\n",
+                  squareName(king, name));
     takeBack();
     return 0;
   }

@@ -33,3 +33,30 @@ int moverKingSafe() {
   const int S = sideToMove;
   return 1 - attackedBy(kingSquare[sideIndex(-S)], S);
 }
+
+// Step of the line from one square to another that lies on it within seven
+// steps, indexed by their difference + 77; 0 when no line joins them. A
+// difference can also match a "line" that runs over the border, which then
+// ends the walk at once: the answer stays exact.
+static const struct LineSteps {
+  int step[155];
+  LineSteps() : step() {
+    static const int directions[8] = {1, -1, 9, -9, 10, -10, 11, -11};
+    for (int d : directions)
+      for (int k = 1; k <= 7; k++) step[d * k + 77] = d;
+  }
+} lineSteps;
+
+int moverKingSafeAfterLeaving(int from) {
+  const int S = sideToMove;
+  const int king = kingSquare[sideIndex(-S)];
+  const int delta = from - king;
+  if (delta < -77 || delta > 77) return 1;
+  const int d = lineSteps.step[delta + 77];
+  if (d == 0) return 1;
+  int t = king + d;
+  while (board[t] == EMPTY) t += d;
+  const int straight = d == 1 || d == -1 || d == 10 || d == -10;
+  const int code = board[t] * S;
+  return !(code == QUEEN || code == (straight ? ROOK : BISHOP));
+}

@@ -8,7 +8,8 @@
 #include "position/position.h"
 
 static void illegalPosition() {
-  std::printf("tellusererror Illegal position\n");
+  // The UCI driver names the refused text itself.
+  if (!uciMode) std::printf("tellusererror Illegal position\n");
   newGame();
 }
 
@@ -82,7 +83,7 @@ static bool possibleEpSquare(int sq) {
   return sq >= 41 && sq <= 48 && board[sq] == EMPTY && board[sq + 10] == PAWN;
 }
 
-void setupFromFen(const char* text) {
+bool setupFromFen(const char* text) {
   const int n = static_cast<int>(std::strlen(text));
   int i = 0;
   std::memcpy(board, emptyBoard, sizeof board);
@@ -134,7 +135,8 @@ void setupFromFen(const char* text) {
     }
   }
 
-  if (!placed || !whiteKing || !blackKing) {
+  const bool legal = placed && whiteKing && blackKing;
+  if (!legal) {
     illegalPosition();
   } else {
     // Home squares of minor pieces count as unmoved for the development
@@ -152,4 +154,5 @@ void setupFromFen(const char* text) {
   gamePly = 0;
   computeHashKey();
   clearHashTables();
+  return legal;
 }

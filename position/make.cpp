@@ -76,7 +76,10 @@ void makeMove(int index) {
   }
 
   hashKey ^= pieceKeys[board[m.to] + 7][m.to];
-  if (board[m.to] == S * KING) kingSquare[si] = m.to;
+  // The king that moves is the one the side's king square names. A board
+  // from the editor or a set-up can hold a second king of a side: its moves
+  // leave the square as it is, so that taking them back restores it.
+  if (m.from == kingSquare[si]) kingSquare[si] = m.to;
   sideToMove = O;
   hashKey ^= sideKey[0] ^ sideKey[1];
 }
@@ -126,7 +129,7 @@ void takeBack() {
     pawnCount[si]++;
     pieceCount[si]--;
     material[si] += 100 - pieceValue[r.promotion];
-  } else if (board[r.from] == S * KING) {
+  } else if (kingSquare[si] == r.to) {
     kingSquare[si] = r.from;
   }
 }

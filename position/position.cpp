@@ -28,6 +28,7 @@ int movesToGo;
 int engineSide;
 int testMode;
 int xboardMode;
+int uciMode;
 int twoPlayerMode;
 
 TransEntry* transTable;

@@ -125,6 +125,7 @@ extern int movesToGo;    // moves to the next time control (protocol)
 extern int engineSide;   // side the engine last thought for; -1 after newGame
 extern int testMode;     // set by the TEST command
 extern int xboardMode;   // protocol mode; chooses the protocol output forms
+extern int uciMode;      // with xboardMode: the protocol is UCI (its own output form)
 extern int twoPlayerMode;  // the engine does not answer moves
 
 // ---- Operations ----
@@ -133,7 +134,14 @@ void makeMove(int index);
 void takeBack();
 int isAttacked(int square, int attackingSide);
 int moverKingSafe();
-void setupFromFen(const char* text);
+// The same answer as moverKingSafe for a move that was not made by the king
+// and was not an en-passant capture, when the side that moved was not in
+// check before it: only a line through the vacated square can have opened,
+// so only that line is walked.
+int moverKingSafeAfterLeaving(int from);
+// False when the text is no legal position (the start position is then set
+// up, as by newGame).
+bool setupFromFen(const char* text);
 char* squareName(int square, char* out);
 
 // Room for one more game move on the undo stack (game moves are limited to

@@ -54,6 +54,7 @@ static bool repetition() {
 }
 
 int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck) {
+  const int nullAllowedArgument = nullAllowed;
   pvTable[searchPly][0].from = 0;
   if (searchPly >= SEARCH_PLY_LIMIT) return evaluate(alpha, beta);
   if (depth <= 0) return quiescence(alpha, beta, depth);
@@ -99,6 +100,10 @@ int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck) {
 
   const int side = sideToMove;
   const bool check = inCheck == 2 ? isAttacked(kingSquare[sideIndex(side)], -side) != 0 : inCheck != 0;
+  // The flag a null move hands its child is the parent's; for the legality
+  // shortcut the child needs the truth.
+  const bool reallyInCheck =
+      nullAllowedArgument || inCheck == 2 ? check : isAttacked(kingSquare[sideIndex(side)], -side) != 0;
   int value = check ? 0 : evaluate(a, b);
   const bool boundIsNoMate = -MATE_THRESHOLD < b && b < MATE_THRESHOLD;
 
@@ -155,7 +160,7 @@ int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck) {
   for (int i; (i = pickNextMove(first, last, pickScore)) >= 0;) {
     const Move m = moveStack[i];
     makeMove(i);
-    if (!moverKingSafe()) {
+    if (!madeMoveLegal(m, reallyInCheck)) {
       takeBack();
       continue;
     }

@@ -7,17 +7,21 @@
 int quiescenceNodeCount;
 
 int pickNextMove(int first, int last, int& pickScore) {
-  int best = -1, bestScore = -INFINITE_SCORE;
-  for (int i = first; i < last; i++)
-    if (moveStack[i].orderScore > bestScore) {
-      bestScore = moveStack[i].orderScore;
-      best = i;
-    }
-  if (best >= 0) {
+  for (;;) {
+    int best = -1, bestScore = -INFINITE_SCORE;
+    for (int i = first; i < last; i++)
+      if (moveStack[i].orderScore > bestScore) {
+        bestScore = moveStack[i].orderScore;
+        best = i;
+      }
+    if (best < 0) return -1;
     pickScore = bestScore;
     moveStack[best].orderScore = -INFINITE_SCORE;
+    // A king is never taken. Below the root only a board with a second king
+    // of a side (the editor and set-up build them) lists such a capture;
+    // taking it would count a king as a lost piece.
+    if (moveStack[best].captured != KING) return best;
   }
-  return best;
 }
 
 void updatePvRow(int ply, int from, int to) {
@@ -61,7 +65,7 @@ int quiescence(int alpha, int beta, int depth) {
     }
     const int from = m.from, to = m.to;
     makeMove(i);
-    if (!moverKingSafe()) {
+    if (!madeMoveLegal(moveStack[i], check)) {
       takeBack();
       continue;
     }

@@ -95,8 +95,8 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
           b = s2 + 1;
           accepted = true;
           acceptRootLine(i);
+          moveToFront(i);  // first, so that the thinking line finds its move in record 0
           if (d >= 6) printThinkingLine(d, s2);
-          moveToFront(i);
           if (d >= 3) easyMoveAllowed = false;
         }
       }
@@ -111,7 +111,13 @@ void thinkAndMove() {
   engineSide = sideToMove;
   clearOrderingTables();
   generateMoves();
-  const int n = moveListStart[1];
+  // A king is never taken: only a position whose side not to move stands in
+  // check (set up, made by a switch of the side to move, or edited with a
+  // second king) lists such a capture, and it leaves the root list.
+  int n = 0;
+  for (int i = 0; i < moveListStart[1]; i++)
+    if (moveStack[i].captured != KING) moveStack[n++] = moveStack[i];
+  moveListStart[1] = n;
   const bool inCheck = isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove) != 0;
 
   // The root list is sorted once; later iterations only move a new best
@@ -123,11 +129,12 @@ void thinkAndMove() {
   int legalRootMoves = 0;
   for (int i = 0; i < n; i++) legalRootMoves += rootMoveLegal(i);
   if (legalRootMoves == 0) {
+    if (uciMode) holdBestMove();
     printNoLegalMove(inCheck);
     return;
   }
-  // The game's own move must fit on the undo stack.
-  if (!gameMoveFits()) return;
+  // The game's own move must fit on the undo stack (UCI does not play it).
+  if (!uciMode && !gameMoveFits()) return;
 
   quiescenceNodeCount = nodeCount = nullMovesSucceeded = nullMovesTried = 0;
   ttHits = ttProbes = 0;
@@ -147,7 +154,11 @@ void thinkAndMove() {
     moveToFront(first);
   }
 
-  if (xboardMode) {
+  if (uciMode) {
+    // The move is only named: the GUI sends the whole game before every search.
+    holdBestMove();
+    printMove(0);
+  } else if (xboardMode) {
     printMove(0);
     makeMove(0);
   } else {

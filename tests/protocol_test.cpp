@@ -3,7 +3,6 @@
 // the engine thinks). Below the sessions, the clock budget as a table.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -11,47 +10,17 @@
 #include "support/engine_process.h"
 #include "support/game_support.h"
 #include "support/position_support.h"
+#include "support/protocol_session.h"
 
 namespace {
 
-const std::string FIRST_SCREEN = "Velmora II 1.08 ZU   BLANCAS JUEGAN \n\nSu jugada: ";
 const std::string FEATURES =
     "feature name=0 myname=\"Velmora_II 1.08 ZU\"\n"
     "feature setboard=1 playother=1 colors=0 reuse=0\n"
     "feature analyze=0 ping=1 draw=0 variants=\"normal\"\n"
     "feature sigint=0 sigterm=0 ics=0 done=1\n";
 
-// A protocol session: the engine started and switched over by "xboard".
-class Session {
- public:
-  Session() : engine_(engineBinary()) {
-    EXPECT_EQ(engine_.readUntil("Su jugada: "), FIRST_SCREEN);
-    engine_.writeLine("xboard");
-  }
-  // Sends a line and then a ping: returns everything printed before the pong.
-  std::string ask(const std::string& line, int timeoutMs = 20000) {
-    engine_.writeLine(line);
-    const std::string marker = "pong " + std::to_string(++pings_) + "\n";
-    engine_.writeLine("ping " + std::to_string(pings_));
-    std::string out = engine_.readUntil(marker, timeoutMs);
-    EXPECT_FALSE(out.empty()) << "no answer to: " << line << "\nseen: " << engine_.pending();
-    return out.substr(0, out.size() - marker.size());
-  }
-  // The engine's "move" line after the given line (a think follows it).
-  std::string moveAfter(const std::string& line, int timeoutMs = 30000) {
-    engine_.writeLine(line);
-    const std::string out = engine_.readUntil("  \n", timeoutMs);
-    std::smatch m;
-    const std::regex moveLine("move ([a-h][1-8][a-h][1-8][qrbn]?)  \n$");
-    EXPECT_TRUE(std::regex_search(out, m, moveLine)) << "after " << line << ": " << out << engine_.pending();
-    return m.size() > 1 ? m[1].str() : "";
-  }
-  EngineProcess& engine() { return engine_; }
-
- private:
-  EngineProcess engine_;
-  int pings_ = 0;
-};
+using protocol::Session;
 
 TEST(ProtocolSession, HandshakeAndPing) {
   Session s;

@@ -20,6 +20,7 @@ class EngineProcess {
   EngineProcess& operator=(const EngineProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
 
   // Writes bytes exactly as given; false when the program no longer reads.
   bool write(const std::string& bytes);

@@ -1,0 +1,24 @@
+// Protocol lines as a GUI (or anything else) may send them: the protocol loop
+// reads them from standard input until it ends, the board editor reads its
+// tokens from the same input. The position must agree with itself at the
+// end. Lines naming "quit" are dropped, since it ends the process. Thinks stay
+// short by themselves: input that can be read is always waiting (an
+// in-memory file), so every think stops at its first look at the input.
+#include "frontend/frontend.h"
+#include "fuzz_support.h"
+
+static bool endsTheProcess(const std::string& line) { return containsAny(line, {"quit"}); }
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  initFuzzEngine();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  resetEngine();
+  xboardMode = 1;
+  setStandardInput(withoutLines(data, size, endsTheProcess));
+  protocolLoop();
+  requireConsistentPosition("the protocol lines");
+  return 0;
+}

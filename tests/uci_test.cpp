@@ -1,0 +1,571 @@
+// The UCI protocol end to end: the real engine over pipes, driven the way a
+// GUI drives it (write a line, read the answer; "isready" marks the end of
+// an answer while the engine is idle, and the pipe stays open while it
+// thinks). Below the sessions, in process: the UCI output form and the
+// limits of "go".
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "frontend/frontend.h"
+#include "search/search.h"
+#include "support/engine_process.h"
+#include "support/game_support.h"
+#include "support/position_support.h"
+
+namespace {
+
+const std::string FIRST_SCREEN = "Velmora II 1.08 ZU   BLANCAS JUEGAN \n\nSu jugada: ";
+const std::string IDENTITY = "id name Velmora II 1.08 ZU\nid author the Velmora II developers\nuciok\n";
+const std::string FOOLS_MATE = "position startpos moves f2f3 e7e5 g2g4";  // Black mates with d8h4
+const std::string ITALIAN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+const std::string BARE_KINGS = "8/8/8/8/8/8/8/K6k w - - 0 1";
+
+// One "info" line, as read back.
+struct Info {
+  int depth;
+  std::string score;  // "cp 25", "mate 2"
+  long long nodes;
+  std::string pv;  // " e2e4 e7e5"
+};
+
+std::vector<Info> infoLines(const std::string& out) {
+  static const std::regex line(
+      "info depth (\\d+) score ((?:cp|mate) -?\\d+) time \\d+ nodes (\\d+) nps \\d+ pv((?: [a-h][1-8][a-h][1-8][qrbn]?)+)\n");
+  std::vector<Info> found;
+  for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
+    found.push_back({std::stoi((*it)[1]), (*it)[2], std::stoll((*it)[3]), (*it)[4]});
+  return found;
+}
+
+long long elapsedSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A UCI session: the engine started and switched over by "uci".
+class Session {
+ public:
+  Session() : engine_(engineBinary()) {
+    EXPECT_EQ(engine_.readUntil("Su jugada: "), FIRST_SCREEN);
+    engine_.writeLine("uci");
+    // The line feed ends the prompt's line, so the identification stands on lines of its own.
+    EXPECT_EQ(engine_.readUntil("uciok\n"), "\n" + IDENTITY);
+  }
+  // Sends a line while the engine is idle, then "isready": everything
+  // printed before "readyok".
+  std::string ask(const std::string& line) {
+    engine_.writeLine(line);
+    engine_.writeLine("isready");
+    std::string out = engine_.readUntil("readyok\n");
+    EXPECT_FALSE(out.empty()) << "no answer to: " << line << "\nseen: " << engine_.pending();
+    return out.substr(0, out.size() - std::min(out.size(), std::string("readyok\n").size()));
+  }
+  // Sends a "go" line: everything up to and including the "bestmove" line.
+  std::string search(const std::string& go, int timeoutMs = 30000) {
+    engine_.writeLine(go);
+    return readBestMove(timeoutMs);
+  }
+  std::string readBestMove(int timeoutMs = 30000) {
+    std::string out = engine_.readUntil("bestmove ", timeoutMs);
+    if (out.empty()) {
+      ADD_FAILURE() << "no bestmove; seen: " << engine_.pending();
+      return "";
+    }
+    return out + engine_.readUntil("\n");
+  }
+  // The move of a search's output ("0000" when there is none).
+  static std::string bestMove(const std::string& out) {
+    std::smatch m;
+    static const std::regex line("bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)\n$");
+    EXPECT_TRUE(std::regex_search(out, m, line)) << out;
+    return m.size() > 1 ? m[1].str() : "";
+  }
+  // Nodes of the last info line of a search.
+  static long long lastNodes(const std::string& out) {
+    const std::vector<Info> lines = infoLines(out);
+    EXPECT_FALSE(lines.empty()) << out;
+    return lines.empty() ? -1 : lines.back().nodes;
+  }
+  EngineProcess& engine() { return engine_; }
+
+ private:
+  EngineProcess engine_;
+};
+
+TEST(UciSession, HandshakeIgnoredCommandsAndQuit) {
+  Session s;
+  EXPECT_EQ(s.ask("uci"), IDENTITY);
+  s.engine().writeLine("isready");
+  EXPECT_EQ(s.engine().readUntil("\n"), "readyok\n");
+  for (const char* line : {"setoption name Hash value 64", "debug on", "register later", "ponderhit", "stop", "", "   "})
+    EXPECT_EQ(s.ask(line), "") << line;
+  s.engine().writeLine("quit");
+  EXPECT_EQ(s.engine().readToEnd(), "");
+  EXPECT_EQ(s.engine().waitForExit(), 1);
+}
+
+TEST(UciSession, EndOfInputReturnsToConsoleWhichEnds) {
+  Session s;
+  EXPECT_EQ(s.ask("position startpos moves e2e4"), "");
+  s.engine().closeInput();
+  EXPECT_EQ(s.engine().readToEnd(), "Su jugada: ");
+  EXPECT_EQ(s.engine().waitForExit(), 1);
+}
+
+// Refused lines are named in one "info string" line and change nothing: the
+// fool's-mate position set up first is still there afterwards.
+TEST(UciSession, UnknownAndMalformedLinesChangeNothing) {
+  Session s;
+  EXPECT_EQ(s.ask(FOOLS_MATE), "");
+  const struct {
+    const char* line;
+    const char* reply;
+  } cases[] = {
+      {"foo bar", "info string unknown command foo\n"},
+      {"POSITION startpos", "info string unknown command POSITION\n"},
+      {"position", "info string malformed position\n"},
+      {"position begin", "info string malformed position begin\n"},
+      {"position startpos e2e4", "info string malformed position e2e4\n"},
+      {"position fen", "info string malformed position fen\n"},
+      {"position fen 8/8/8/8/8/8/8/K6k", "info string malformed position fen 8/8/8/8/8/8/8/K6k\n"},
+      {"position fen 8/8/8/8/8/8/8/K6k x - - 0 1", "info string malformed position fen 8/8/8/8/8/8/8/K6k x - - 0 1\n"},
+      {"position fen 8/8/8/8/8/8/8/8 w - - 0 1 moves e2e4", "info string illegal position 8/8/8/8/8/8/8/8 w - - 0 1\n"},
+      {"position fen 9/8/8/8/8/8/8/K6k w - - 0 1", "info string illegal position 9/8/8/8/8/8/8/K6k w - - 0 1\n"},
+      {"go nodes 1000", "info string unknown go argument nodes\n"},
+      {"go depth", "info string malformed go argument depth\n"},
+      {"go depth x", "info string malformed go argument depth x\n"},
+      {"go wtime 1e5 btime 100", "info string malformed go argument wtime 1e5\n"},
+      {"go movetime 100 infinite ponder", "info string unknown go argument ponder\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(s.ask(c.line), c.reply) << c.line;
+  EXPECT_EQ(Session::bestMove(s.search("go depth 3")), "d8h4");
+}
+
+// Numbers far out of range leave the engine working: White's huge clock gives
+// a long think, which the next line stops; no time or no depth gives the
+// first legal move at once.
+TEST(UciSession, AbsurdNumbers) {
+  Session s;
+  EXPECT_EQ(s.ask("position startpos"), "");
+  vtest::setUp();
+  s.engine().writeLine("go wtime 99999999999999999999 btime -99999999999999999999 winc 99999999999999999999 "
+                       "binc -1 movestogo -3 depth 99999999999999999999");
+  EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
+  s.engine().writeLine("isready");
+  const std::string out = s.engine().readUntil("readyok\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("bestmove (\\S+)\nreadyok\n$"))) << out;
+  EXPECT_TRUE(vtest::play(m[1].str())) << out;
+  for (const char* go : {"go movetime -5", "go depth -4", "go wtime -1 btime 5"}) {
+    vtest::setUp();
+    EXPECT_TRUE(vtest::play(Session::bestMove(s.search(go, 2000)))) << go;
+  }
+}
+
+TEST(UciSession, IllegalMoveEndsTheListThere) {
+  Session s;
+  // d8h5 is no queen move: the position is the one after g2g4, Black to move.
+  EXPECT_EQ(s.ask(FOOLS_MATE + " d8h5 d8h4"), "info string illegal move d8h5\n");
+  EXPECT_EQ(Session::bestMove(s.search("go depth 3")), "d8h4");
+
+  // A king left in check gets the info line alone, without the console's message.
+  const std::string rook = "position fen 7k/8/8/8/8/8/3r4/4K3 w - - 0 1 moves ";
+  EXPECT_EQ(s.ask(rook + "e1e2"), "info string illegal move e1e2\n");
+  EXPECT_EQ(s.ask(rook + "e1f1"), "") << "the refused move changed nothing";
+
+  // A move stands only in its exact UCI text: the promotion letter is needed
+  // and must be lower case, and a pawn step takes none.
+  const std::string pawn = "position fen 7k/P7/8/8/8/8/8/K7 w - - 0 1 moves ";
+  EXPECT_EQ(s.ask(pawn + "a7a8"), "info string illegal move a7a8\n");
+  EXPECT_EQ(s.ask(pawn + "A7A8N"), "info string illegal move A7A8N\n");
+  EXPECT_EQ(s.ask(pawn + "a1b1q"), "info string illegal move a1b1q\n");
+  EXPECT_EQ(s.ask(pawn + "a7a8n h8g7 a8b6"), "") << "a7a8n made a knight";
+  EXPECT_EQ(s.ask(pawn + "a7a8r h8g7 a8a2"), "") << "a7a8r made a rook";
+  EXPECT_EQ(s.ask("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1"), "") << "castling as the king's move";
+}
+
+// The GUI resends the whole game: when the current game is a prefix of the
+// list from the same start, only the new moves are played and the table lives
+// on (a search after a deeper one of the same line costs far fewer nodes);
+// otherwise the game starts over with empty tables (about the count of a first
+// search: the root line a think leaves behind still orders the next one).
+TEST(UciSession, PositionGoesOnOrStartsOver) {
+  Session s;
+  const std::string italian = "position fen " + ITALIAN, bare = "position fen " + BARE_KINGS;
+  auto nodes = [&](const std::string& lines, int depth) {
+    return Session::lastNodes(s.search(lines + "\ngo depth " + std::to_string(depth)));
+  };
+  auto kept = [](long long warm, long long cold) { return warm * 10 < cold * 6; };
+  auto emptied = [](long long again, long long cold) { return again * 20 > cold * 19 && again * 20 < cold * 21; };
+
+  const long long cold = nodes(italian, 8);
+  nodes(italian, 9);
+  const long long warm = nodes(italian, 8);
+  EXPECT_PRED2(kept, warm, cold) << "the same FEN again";
+  EXPECT_PRED2(emptied, nodes(bare + "\n" + italian, 8), cold) << "another FEN in between";
+
+  const std::string oneMove = italian + " moves b1c3", twoMoves = oneMove + " f8b4";
+  nodes(oneMove, 9);
+  const long long added = nodes(twoMoves, 8);
+  EXPECT_PRED2(kept, added, nodes(bare + "\n" + twoMoves, 8)) << "a move added to the same game";
+  // A shorter list starts over: Black is to move again.
+  const std::string reply = Session::bestMove(s.search(oneMove + "\ngo depth 3"));
+  vtest::setUp(ITALIAN.c_str());
+  ASSERT_TRUE(vtest::play("b1c3"));
+  EXPECT_TRUE(vtest::play(reply)) << reply;
+
+  const std::string open = "position startpos moves e2e4 e7e5";
+  const long long start = nodes(open, 8);
+  EXPECT_PRED2(kept, nodes(open, 8), start) << "the same game again";
+  EXPECT_PRED2(emptied, nodes("ucinewgame\n" + open, 8), start) << "a new game";
+  // Another game: were its last move played on top of the current game,
+  // c1f4 would be refused (the d2 pawn still stands).
+  EXPECT_EQ(s.ask("position startpos moves d2d4 d7d5 c1f4"), "");
+  EXPECT_EQ(s.ask("position startpos moves d2d4 d7d5 c1f4 e7e6 e2e3 f8d6"), "");
+  EXPECT_EQ(s.ask("ucinewgame"), "");
+  EXPECT_EQ(s.ask("position startpos moves c1f4"), "info string illegal move c1f4\n");
+}
+
+// The first game of a process has the keys the developer's tool draws, so a
+// fixed-depth search prints the tool's thinking lines in UCI form: the same
+// depths, scores, node counts and lines, and the same move.
+TEST(UciSession, FixedDepthSearchMatchesTheTool) {
+  const std::string fen = testPositions[1].fen;
+  const int depth = 8;
+  EngineProcess tool(toolBinary(), {"search", fen, std::to_string(depth)});
+  const std::string expected = tool.readToEnd(60000);
+  ASSERT_EQ(tool.waitForExit(), 0) << expected;
+  struct Line {
+    int depth;
+    std::string score;
+    long long nodes;
+    std::string pv;
+  };
+  std::vector<Line> toolLines;
+  static const std::regex thinking("(\\d+) (-?\\d+) \\d+ (\\d+)    ((?:[a-h][1-8]-[a-h][1-8] )+)\n");
+  for (std::sregex_iterator it(expected.begin(), expected.end(), thinking), end; it != end; ++it) {
+    std::string pv;
+    const std::string pairs = (*it)[4];
+    for (size_t i = 0; i + 5 < pairs.size() + 1; i += 6) pv += " " + pairs.substr(i, 2) + pairs.substr(i + 3, 2);
+    toolLines.push_back({std::stoi((*it)[1]), "cp " + (*it)[2].str(), std::stoll((*it)[3]), pv});
+  }
+  std::smatch move;
+  ASSERT_TRUE(std::regex_search(expected, move, std::regex("move ([a-h][1-8][a-h][1-8][qrbn]?)  \n"))) << expected;
+  ASSERT_FALSE(toolLines.empty()) << expected;
+
+  Session s;
+  const std::string out = s.search("position fen " + fen + "\ngo depth " + std::to_string(depth), 60000);
+  const std::vector<Info> lines = infoLines(out);
+  ASSERT_EQ(lines.size(), toolLines.size()) << out << "\n" << expected;
+  for (size_t i = 0; i < lines.size(); i++) {
+    std::string pv = lines[i].pv;  // the xboard form shows no promotion letters
+    pv = std::regex_replace(pv, std::regex("([a-h][1-8][a-h][1-8])[qrbn]"), "$1");
+    EXPECT_EQ(lines[i].depth, toolLines[i].depth) << i;
+    EXPECT_EQ(lines[i].score, toolLines[i].score) << i;
+    EXPECT_EQ(lines[i].nodes, toolLines[i].nodes) << i;
+    EXPECT_EQ(pv, toolLines[i].pv) << i;
+  }
+  EXPECT_EQ(Session::bestMove(out), move[1].str());
+}
+
+TEST(UciSession, BestMoveIsNamedNotPlayed) {
+  Session s;
+  EXPECT_EQ(s.ask("position startpos"), "");
+  // Both searches are of the start position: the first move was not played.
+  for (int i = 0; i < 2; i++) {
+    const std::string move = Session::bestMove(s.search("go depth 4"));
+    vtest::setUp();
+    EXPECT_TRUE(vtest::play(move)) << i << ": " << move;
+  }
+  // No legal move: mated or stalemated.
+  EXPECT_EQ(Session::bestMove(s.search(FOOLS_MATE + " d8h4\ngo depth 3")), "0000");
+  EXPECT_EQ(Session::bestMove(s.search("position fen k7/2Q5/1K6/8/8/8/8/8 b - - 0 1\ngo")), "0000");
+  EXPECT_EQ(Session::bestMove(s.search("position fen 7k/P7/8/8/8/8/8/K7 w - - 0 1\ngo depth 7")), "a7a8q");
+}
+
+TEST(UciSession, MoveTimeIsABudgetNotPassed) {
+  Session s;
+  EXPECT_EQ(s.ask("position startpos"), "");
+  const auto start = std::chrono::steady_clock::now();
+  const std::string out = s.search("go movetime 400");
+  const long long ms = elapsedSince(start);
+  // No iteration starts after 60 % of the budget, and the one running stops at it.
+  EXPECT_GE(ms, 240) << out;
+  EXPECT_LT(ms, 2500) << out;
+  for (const Info& line : infoLines(out)) EXPECT_EQ(line.score.substr(0, 3), "cp ");
+}
+
+// The engine's own clock counts: Black to move with two seconds and one move
+// to the control thinks for half of it, though White has ten minutes.
+TEST(UciSession, ClockOfTheSideToMove) {
+  Session s;
+  EXPECT_EQ(s.ask("position startpos moves e2e4"), "");
+  auto start = std::chrono::steady_clock::now();
+  std::string out = s.search("go wtime 600000 btime 2000 winc 0 binc 0 movestogo 1");
+  long long ms = elapsedSince(start);
+  EXPECT_GE(ms, 600) << out;
+  EXPECT_LT(ms, 3000) << out;
+  vtest::setUp();
+  ASSERT_TRUE(vtest::play("e2e4"));
+  EXPECT_TRUE(vtest::play(Session::bestMove(out)));
+  // Sudden death: White with 3 s, behind: 3000 / 40 + 0 ms, at most twice that.
+  EXPECT_EQ(s.ask("position startpos"), "");
+  start = std::chrono::steady_clock::now();
+  out = s.search("go wtime 3000 btime 600000 winc 0 binc 60000");
+  ms = elapsedSince(start);
+  EXPECT_LT(ms, 1500) << out;
+}
+
+TEST(UciSession, InfiniteThinksUntilStop) {
+  Session s;
+  EXPECT_EQ(s.ask("position startpos"), "");
+  s.engine().writeLine("go infinite");
+  const std::string thinking = s.engine().readFor(600);
+  EXPECT_EQ(thinking.find("bestmove"), std::string::npos) << thinking;
+  s.engine().writeLine("stop");
+  const std::string out = thinking + s.readBestMove();
+  EXPECT_FALSE(infoLines(out).empty()) << out;
+  vtest::setUp();
+  EXPECT_TRUE(vtest::play(Session::bestMove(out)));
+  EXPECT_EQ(s.ask(""), "") << "the engine is idle again";
+}
+
+// A search that ends early (a mate found, no legal move) holds its move until
+// "stop", answering "isready" meanwhile; a line that needs the search over
+// releases the move and is obeyed after it.
+TEST(UciSession, InfiniteHoldsAnEarlyResultUntilStop) {
+  Session s;
+  EXPECT_EQ(s.ask(FOOLS_MATE), "");
+  s.engine().writeLine("go infinite");
+  EXPECT_EQ(s.engine().readFor(400).find("bestmove"), std::string::npos);
+  s.engine().writeLine("isready");
+  EXPECT_EQ(s.engine().readUntil("\n"), "readyok\n");
+  s.engine().writeLine("debug off");
+  EXPECT_EQ(s.engine().readFor(200), "");
+  s.engine().writeLine("stop");
+  EXPECT_EQ(s.readBestMove(), "bestmove d8h4\n");
+
+  EXPECT_EQ(s.ask(FOOLS_MATE + " d8h4"), "");
+  s.engine().writeLine("go infinite");
+  EXPECT_EQ(s.engine().readFor(300), "");
+  s.engine().writeLine("position startpos moves e2e4 e7e5 d1h5 b8c6 f1c4 g8f6");
+  s.engine().writeLine("isready");
+  EXPECT_EQ(s.engine().readUntil("readyok\n"), "bestmove 0000\nreadyok\n");
+  EXPECT_EQ(Session::bestMove(s.search("go depth 3")), "h5f7") << "the released line was obeyed";
+
+  s.engine().writeLine("go infinite depth 2");
+  EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
+  s.engine().closeInput();
+  const std::string end = s.engine().readToEnd();
+  EXPECT_TRUE(std::regex_match(end, std::regex("bestmove h5f7\nSu jugada: "))) << end;
+  EXPECT_EQ(s.engine().waitForExit(), 1);
+}
+
+// A line arriving during a search stops it: "bestmove" first, then the
+// line's own answer.
+TEST(UciSession, LineDuringSearchStopsIt) {
+  Session s;
+  EXPECT_EQ(s.ask("position startpos"), "");
+  for (const char* line : {"isready", "position startpos moves e2e4\nisready"}) {
+    s.engine().writeLine("go wtime 600000 btime 600000");
+    s.engine().readFor(300);
+    const auto start = std::chrono::steady_clock::now();
+    s.engine().writeLine(line);
+    const std::string out = s.engine().readUntil("readyok\n", 5000);
+    EXPECT_LT(elapsedSince(start), 3000) << line;
+    const size_t best = out.find("bestmove ");
+    ASSERT_NE(best, std::string::npos) << line << ": " << out << s.engine().pending();
+    EXPECT_LT(best, out.find("readyok")) << out;
+  }
+  // The position line was obeyed after the move: Black is to move.
+  const std::string reply = Session::bestMove(s.search("go depth 3"));
+  vtest::setUp();
+  ASSERT_TRUE(vtest::play("e2e4"));
+  EXPECT_TRUE(vtest::play(reply)) << reply;
+}
+
+TEST(UciSession, LongGameInOneLine) {
+  Session s;
+  const std::vector<std::string> game = shufflingGame(1400);
+  vtest::setUp();
+  std::string line = "position startpos moves";
+  for (const std::string& m : game) {
+    ASSERT_TRUE(vtest::play(m)) << m;
+    line += " " + m;
+  }
+  EXPECT_EQ(s.ask(line), "");
+  const std::string reply = Session::bestMove(s.search("go depth 3"));
+  EXPECT_TRUE(vtest::play(reply)) << reply;
+  EXPECT_EQ(s.ask("position startpos moves " + std::string(70000, 'x')), "info string line too long\n");
+}
+
+// ---- In process ----
+
+// Runs f with standard output sent to a temporary file; returns what it printed.
+template <class F>
+std::string printedBy(F f) {
+  std::fflush(stdout);
+  const int saved = dup(1);
+  FILE* file = std::tmpfile();
+  if (saved < 0 || file == nullptr) std::abort();
+  dup2(fileno(file), 1);
+  f();
+  std::fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  std::rewind(file);
+  std::string out;
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) out.append(chunk, n);
+  std::fclose(file);
+  return out;
+}
+
+class UciOutput : public testing::Test {
+ protected:
+  void SetUp() override {
+    xboardMode = uciMode = 1;
+    stopSearch = 0;
+    nodeCount = 150000;
+    quiescenceNodeCount = 30000;
+  }
+  void TearDown() override { xboardMode = uciMode = 0; }
+  // Sets up the FEN, record 0 of the root list and the root line.
+  static void rootLine(const char* fen, const Move& first, const std::vector<std::string>& line) {
+    vtest::setUp(fen);
+    moveStack[0] = first;
+    size_t i = 0;
+    for (; i < line.size(); i++)
+      pvTable[0][i] = {vtest::squareOf(line[i].c_str()), vtest::squareOf(line[i].c_str() + 2)};
+    pvTable[0][i] = {0, 0};
+  }
+};
+
+TEST_F(UciOutput, ScoreForms) {
+  const struct {
+    int score;
+    const char* text;
+  } cases[] = {{25, "cp 25"},           {-40, "cp -40"},          {MATE_THRESHOLD, "cp 31900"},
+               {MATE_SCORE - 1, "mate 1"}, {MATE_SCORE - 3, "mate 2"}, {MATE_SCORE - 5, "mate 3"},
+               {2 - MATE_SCORE, "mate -1"}, {4 - MATE_SCORE, "mate -2"}};
+  rootLine(nullptr, {35, 55, 0, 0, 0, 0, 0}, {"e2e4", "e7e5"});
+  for (const auto& c : cases) {
+    searchStartMs = clockMs() - 3410;
+    const std::string out = printedBy([&] { printThinkingLine(7, c.score); });
+    const std::regex expected("info depth 7 score " + std::string(c.text) +
+                              " time 341\\d nodes 180000 nps 52\\d{3} pv e2e4 e7e5\n");
+    EXPECT_TRUE(std::regex_match(out, expected)) << c.score << ": " << out;
+  }
+}
+
+TEST_F(UciOutput, LinePromotionsAndLength) {
+  // The root move is a knight promotion; Black's pawn promotes deeper in the
+  // line (taken to be a queen), and that queen later reaches the last rank
+  // without a letter.
+  rootLine("8/P7/8/8/8/7k/7p/K7 w - - 0 1", {81, 91, 0, KNIGHT, 0, 0, 0},
+           {"a7a8", "h2h1", "a1a2", "h1a1", "a8b6", "a1a8"});
+  const std::string out = printedBy([] { printThinkingLine(6, 0); });
+  EXPECT_NE(out.find(" pv a7a8n h2h1q a1a2 h1a1 a8b6 a1a8\n"), std::string::npos) << out;
+  EXPECT_EQ(printedBy([] { printMove(0); }), "bestmove a7a8n\n");
+
+  // At most 12 moves, as in the xboard form.
+  std::vector<std::string> shuffle;
+  for (int i = 0; i < 15; i++) shuffle.push_back(i % 2 == 0 ? (i % 4 == 0 ? "g1f3" : "f3g1") : (i % 4 == 1 ? "g8f6" : "f6g8"));
+  rootLine(nullptr, {27, 46, 0, 0, 0, 0, 0}, shuffle);
+  const std::string twelve = printedBy([] { printThinkingLine(6, 0); });
+  EXPECT_NE(twelve.find(" pv g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8\n"), std::string::npos)
+      << twelve;
+
+  stopSearch = 1;
+  EXPECT_EQ(printedBy([] { printThinkingLine(6, 0); }), "") << "an interrupted line prints nothing";
+  EXPECT_EQ(printedBy([] { printNoLegalMove(true); }), "bestmove 0000\n");
+  EXPECT_EQ(printedBy([] { printNoLegalMove(false); }), "bestmove 0000\n");
+}
+
+// What one "go" sets, from the new-game settings (level 10000, maxDepth 64,
+// movesToGo 20): the clock rules are those of the xboard "time" command,
+// with the side to move's own time and increment.
+struct GoCase {
+  const char* name;
+  int side;
+  GoLimits limits;
+  int level;
+  int maxDepth;
+  int movesToGo;
+};
+
+void PrintTo(const GoCase& c, std::ostream* out) { *out << c.name; }
+
+class GoLimitsRules : public testing::TestWithParam<GoCase> {};
+
+TEST_P(GoLimitsRules, Settings) {
+  const GoCase& c = GetParam();
+  newGame();
+  sideToMove = c.side;
+  applyGoLimits(c.limits);
+  sideToMove = WHITE;
+  EXPECT_EQ(level, c.level);
+  EXPECT_EQ(maxDepth, c.maxDepth);
+  EXPECT_EQ(movesToGo, c.movesToGo);
+}
+
+GoLimits limits(std::initializer_list<std::pair<const char*, long long>> words, bool infinite = false) {
+  GoLimits g;
+  for (const auto& [word, value] : words) {
+    const std::string w = word;
+    if (w == "depth") g.depth = value;
+    if (w == "movetime") g.moveTimeMs = value;
+    if (w == "wtime") g.timeMs[0] = value;
+    if (w == "btime") g.timeMs[1] = value;
+    if (w == "winc") g.incrementMs[0] = value;
+    if (w == "binc") g.incrementMs[1] = value;
+    if (w == "movestogo") g.movesToGo = value;
+  }
+  g.infinite = infinite;
+  return g;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, GoLimitsRules,
+    testing::Values(
+        GoCase{"none", WHITE, limits({}), 10000, 64, 20},
+        GoCase{"depth", WHITE, limits({{"depth", 5}}), 33554432, 5, 20},
+        GoCase{"depthBeyondTheTables", WHITE, limits({{"depth", 1000}}), 33554432, MAX_PLY, 20},
+        GoCase{"moveTime", WHITE, limits({{"movetime", 1500}}), 1500, 64, 1},
+        GoCase{"moveTimeZero", WHITE, limits({{"movetime", 0}}), 1, 64, 1},
+        GoCase{"depthAndMoveTime", BLACK, limits({{"depth", 9}, {"movetime", 700}}), 700, 9, 1},
+        // Sudden death: 300000 / 30 ahead; Black with the same clocks is behind: 100000 / 40.
+        GoCase{"whiteAhead", WHITE, limits({{"wtime", 300000}, {"btime", 100000}}), 10000, 64, 20},
+        GoCase{"blackBehind", BLACK, limits({{"wtime", 300000}, {"btime", 100000}}), 2500, 64, 20},
+        // The own increment: 260000 / 26 + 2000 for White, 260000 / 26 + 9000 for Black.
+        GoCase{"whiteIncrement", WHITE, limits({{"wtime", 260000}, {"btime", 260000}, {"winc", 2000}, {"binc", 9000}}),
+               12000, 64, 20},
+        GoCase{"blackIncrement", BLACK, limits({{"wtime", 260000}, {"btime", 260000}, {"winc", 2000}, {"binc", 9000}}),
+               19000, 64, 20},
+        GoCase{"negativeIncrement", WHITE, limits({{"wtime", 30000}, {"winc", -100}}), 1000, 64, 20},
+        // Moves to go: t / min(r, 30), and t / 2 for the last one.
+        GoCase{"movesToGo3", BLACK, limits({{"btime", 60000}, {"movestogo", 3}}), 20000, 64, 3},
+        GoCase{"movesToGo40", WHITE, limits({{"wtime", 300000}, {"movestogo", 40}}), 10000, 64, 40},
+        GoCase{"movesToGo1", WHITE, limits({{"wtime", 60000}, {"movestogo", 1}}), 30000, 64, 1},
+        GoCase{"movesToGoZeroIsSuddenDeath", WHITE, limits({{"wtime", 60000}, {"movestogo", 0}}), 2000, 64, 20},
+        // Near the flag the increment is clamped to t / 3; no time at all gives 1 ms.
+        GoCase{"flagClamp", WHITE, limits({{"wtime", 3000}, {"winc", 5000}}), 1000, 64, 20},
+        GoCase{"overTime", BLACK, limits({{"btime", -500}}), 1, 64, 20},
+        // Absurd numbers stop at the limits of an int: INT_MAX / 26 + INT_MAX, clamped to t / 3.
+        GoCase{"absurdNumbers", WHITE, limits({{"wtime", LLONG_MAX}, {"winc", LLONG_MAX}, {"movestogo", LLONG_MIN}}),
+               INT_MAX / 3, 64, 20},
+        GoCase{"absurdMoveTime", WHITE, limits({{"movetime", LLONG_MAX}, {"depth", LLONG_MIN}}), INT_MAX, 0, 1},
+        // Only the opponent's clock: the current level.
+        GoCase{"opponentClockOnly", WHITE, limits({{"btime", 5000}}), 10000, 64, 20},
+        GoCase{"infinite", WHITE, limits({{"wtime", 5000}}, true), INT_MAX, 64, 20},
+        GoCase{"infiniteToDepth", WHITE, limits({{"depth", 4}}, true), INT_MAX, 4, 20}),
+    [](const testing::TestParamInfo<GoCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
