@@ -69,20 +69,6 @@ static bool editedPositionLegal() {
   return true;
 }
 
-// Material and men counted from the board, kings excluded.
-static void recountMen() {
-  for (int i = 0; i < 2; i++) material[i] = pieceCount[i] = pawnCount[i] = 0;
-  for (int s = 21; s <= 98; s++) {
-    const int p = board[s];
-    if (p == EMPTY || p == OFFBOARD || p == KING || p == -KING) continue;
-    const int i = p > 0 ? 0 : 1, type = p > 0 ? p : -p;
-    material[i] += pieceValue[type];
-    if (type == PAWN)
-      pawnCount[i]++;
-    else
-      pieceCount[i]++;
-  }
-}
 
 void editBoard() {
   char token[TOKEN_BUFFER_SIZE];

@@ -122,17 +122,7 @@ bool setupFromFen(const char* text) {
     }
     epSquare = possibleEpSquare(ep) ? ep : 0;
 
-    for (int s = 0; s < 2; s++) material[s] = pieceCount[s] = pawnCount[s] = 0;
-    for (int s = 21; s <= 98; s++) {
-      const int p = board[s];
-      if (p == EMPTY || p == OFFBOARD || p == KING || p == -KING) continue;
-      const int side = p > 0 ? 0 : 1, type = p > 0 ? p : -p;
-      material[side] += pieceValue[type];
-      if (type == PAWN)
-        pawnCount[side]++;
-      else
-        pieceCount[side]++;
-    }
+    recountMen();
   }
 
   const bool legal = placed && whiteKing && blackKing;

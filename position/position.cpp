@@ -152,28 +152,41 @@ char* squareName(int square, char* out) {
   return out;
 }
 
+MenCount countMen() {
+  MenCount men = {};
+  for (int s = 21; s <= 98; s++) {
+    const int p = board[s];
+    if (p == EMPTY || p == OFFBOARD || p == KING || p == -KING) continue;
+    const int side = p > 0 ? 0 : 1, type = p > 0 ? p : -p;
+    men.material[side] += pieceValue[type];
+    if (type == PAWN)
+      men.pawnCount[side]++;
+    else
+      men.pieceCount[side]++;
+  }
+  return men;
+}
+
+void recountMen() {
+  const MenCount men = countMen();
+  for (int i = 0; i < 2; i++) {
+    material[i] = men.material[i];
+    pieceCount[i] = men.pieceCount[i];
+    pawnCount[i] = men.pawnCount[i];
+  }
+}
+
 const char* positionInconsistency() {
   for (int s = 0; s < 120; s++) {
     bool playing = emptyBoard[s] != OFFBOARD;
     if (!playing && board[s] != OFFBOARD) return "border cell changed";
     if (playing && (board[s] < -KING || board[s] > KING)) return "bad piece code";
   }
-  int mat[2] = {0, 0}, pieces[2] = {0, 0}, pawns[2] = {0, 0};
-  for (int s = 21; s <= 98; s++) {
-    int p = board[s];
-    if (p == EMPTY || p == OFFBOARD) continue;
-    int side = p > 0 ? 0 : 1, type = p > 0 ? p : -p;
-    if (type == KING) continue;
-    mat[side] += pieceValue[type];
-    if (type == PAWN)
-      pawns[side]++;
-    else
-      pieces[side]++;
-  }
+  const MenCount men = countMen();
   for (int i = 0; i < 2; i++) {
-    if (mat[i] != material[i]) return "material disagrees with the board";
-    if (pieces[i] != pieceCount[i]) return "pieceCount disagrees with the board";
-    if (pawns[i] != pawnCount[i]) return "pawnCount disagrees with the board";
+    if (men.material[i] != material[i]) return "material disagrees with the board";
+    if (men.pieceCount[i] != pieceCount[i]) return "pieceCount disagrees with the board";
+    if (men.pawnCount[i] != pawnCount[i]) return "pawnCount disagrees with the board";
   }
   for (int i = 0; i < 2; i++)
     if (kingSquare[i] < 21 || kingSquare[i] > 98) return "king square off the board";

@@ -144,6 +144,16 @@ int moverKingSafeAfterLeaving(int from);
 bool setupFromFen(const char* text);
 char* squareName(int square, char* out);
 
+// Material, pieces and pawns of each side counted from the board (kings
+// excluded), and the same recount stored into the counters.
+struct MenCount {
+  int material[2];
+  int pieceCount[2];
+  int pawnCount[2];
+};
+MenCount countMen();
+void recountMen();
+
 // Room for one more game move on the undo stack (game moves are limited to
 // MAX_GAME_PLY so that a search line always fits above them).
 inline bool gameMoveFits() { return gamePly < MAX_GAME_PLY; }
