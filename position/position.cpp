@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "movegen/movegen.h"
 
 int board[120];
@@ -86,6 +88,18 @@ void releaseHashTables() {
   evalCache = nullptr;
 }
 
+// A zero-filled block aligned to 2 MiB and offered to the kernel for huge
+// pages: every probe of the two tables lands on a random entry, and large
+// pages spare most of the address-translation misses. Nothing else changes.
+static void* obtainZeroedBlock(size_t bytes) {
+  constexpr size_t HUGE_PAGE = size_t{2} << 20;
+  void* block = nullptr;
+  if (posix_memalign(&block, HUGE_PAGE, bytes) != 0) return nullptr;
+  madvise(block, bytes, MADV_HUGEPAGE);
+  std::memset(block, 0, bytes);
+  return block;
+}
+
 // The two tables are obtained once and emptied in place by every later new
 // game: their size never changes, so the memory in use stays the same from
 // game to game and the search never waits for fresh pages.
@@ -97,8 +111,9 @@ static void obtainHashTables() {
     return;
   }
   releaseHashTables();
-  transTable = static_cast<TransEntry*>(std::calloc(static_cast<size_t>(transTableSize), sizeof(TransEntry)));
-  evalCache = static_cast<EvalCacheEntry*>(std::calloc(static_cast<size_t>(evalCacheSize), sizeof(EvalCacheEntry)));
+  transTable = static_cast<TransEntry*>(obtainZeroedBlock(sizeof(TransEntry) * static_cast<size_t>(transTableSize)));
+  evalCache =
+      static_cast<EvalCacheEntry*>(obtainZeroedBlock(sizeof(EvalCacheEntry) * static_cast<size_t>(evalCacheSize)));
   if (transTable == nullptr || evalCache == nullptr) {
     std::printf("Sin memoria suficiente para las hash.\n");
     std::fflush(stdout);
