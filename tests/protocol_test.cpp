@@ -109,6 +109,21 @@ TEST(ProtocolSession, ReplyToMovesIsLegal) {
   }
 }
 
+// The board as a GUI sends it in edit mode, then a think on it.
+TEST(ProtocolSession, EditModeThenGo) {
+  Session s;
+  EXPECT_EQ(s.ask("force"), "");
+  EXPECT_EQ(s.ask("edit\n#\nKe1\nPa2\nRh1\nc\nKe8\nPa7\n."), "");
+  EXPECT_EQ(s.ask("sd 3"), "");
+  const std::string reply = s.moveAfter("go");
+  vtest::setUp("4k3/p7/8/8/8/8/P7/4K2R w - - 0 1");
+  EXPECT_TRUE(vtest::play(reply)) << reply;
+  EXPECT_NE(reply, "e1g1") << "an edited board has no castling rights";
+  EXPECT_EQ(s.ask("edit\n#\n."), "ERROR, POSICION ILEGAL \n");
+  EXPECT_EQ(s.ask("force"), "");
+  EXPECT_EQ(s.ask("e2e4"), "") << "a board without kings gives the start position";
+}
+
 TEST(ProtocolSession, StalemateAndMateResults) {
   Session s;
   EXPECT_EQ(s.ask("setboard k7/2Q5/1K6/8/8/8/8/8 b - - 0 1"), "");
