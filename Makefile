@@ -13,8 +13,11 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
-	./$(BUILD)/velmora
+play:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target velmora
+	@# The engine ends with status 1 on every exit, as its protocol peers expect.
+	$(BUILD)/velmora || true
 
 test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
