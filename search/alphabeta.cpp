@@ -157,7 +157,8 @@ int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck) {
   const int a0 = a;
   const int first = moveListStart[searchPly], last = moveListStart[searchPly + 1];
   int pickScore;
-  for (int i; (i = pickNextMove(first, last, pickScore)) >= 0;) {
+  MovePicker picker(first, last);
+  for (int i; (i = picker.next(pickScore)) >= 0;) {
     const Move m = moveStack[i];
     makeMove(i);
     if (!madeMoveLegal(m, reallyInCheck)) {

@@ -8,6 +8,24 @@
 // Captures of a king are marked taken and passed over.
 int pickNextMove(int first, int last, int& pickScore);
 
+// Hands out the moves of one list in the order pickNextMove gives them:
+// highest orderScore first, the earliest of equal scores, king captures
+// passed over. The first move is found by one scan (most nodes stop after
+// it); from the second on, the rest of the list is put in that same order
+// once (a stable sort by score) instead of being scanned again per move.
+class MovePicker {
+ public:
+  MovePicker(int first, int last) : first_(first), last_(last) {}
+  int next(int& pickScore);
+
+ private:
+  static constexpr int MAX_SORTED = 256;  // longer lists keep scanning
+  int first_, last_;
+  int picked_ = 0;
+  int count_ = 0, position_ = 0;
+  int order_[MAX_SORTED];
+};
+
 // Row `ply` of the principal variation becomes (from, to) followed by row
 // ply + 1 up to and including its end pair.
 void updatePvRow(int ply, int from, int to);

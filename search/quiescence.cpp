@@ -24,6 +24,29 @@ int pickNextMove(int first, int last, int& pickScore) {
   }
 }
 
+int MovePicker::next(int& pickScore) {
+  if (++picked_ == 1 || last_ - first_ > MAX_SORTED) return pickNextMove(first_, last_, pickScore);
+  if (picked_ == 2) {
+    // Insertion sort by descending score; a move passes only strictly
+    // lower scores, so equal scores keep their list order.
+    for (int i = first_; i < last_; i++) {
+      const int score = moveStack[i].orderScore;
+      if (score <= -INFINITE_SCORE || moveStack[i].captured == KING) continue;
+      int k = count_++;
+      while (k > 0 && moveStack[order_[k - 1]].orderScore < score) {
+        order_[k] = order_[k - 1];
+        k--;
+      }
+      order_[k] = i;
+    }
+  }
+  if (position_ == count_) return -1;
+  const int i = order_[position_++];
+  pickScore = moveStack[i].orderScore;
+  moveStack[i].orderScore = -INFINITE_SCORE;
+  return i;
+}
+
 void updatePvRow(int ply, int from, int to) {
   SquarePair* row = pvTable[ply];
   const SquarePair* below = pvTable[ply + 1];
