@@ -115,40 +115,22 @@ void boardScan() {
   }
 }
 
-template <bool Trace>
-int middlegameLoop(int side) {
+// The piece loop of one side: the term of every man in list order, with
+// the middlegame or the endgame terms.
+template <bool Trace, bool Middlegame>
+int pieceLoop(int side) {
   const int me = sideIndex(side);
   int sum = 0;
   for (int i = 0; i < pieceListLength[me]; i++) {
     const int sq = pieceList[me][i];
     int v = 0;
     switch (typeOf(board[sq])) {
-      case PAWN: v = middlegamePawn(sq, side); break;
-      case KNIGHT: v = knightTerm(sq, side, true); break;
-      case BISHOP: v = bishopMiddlegame(sq, side); break;
-      case ROOK: v = rookMiddlegame(sq, side); break;
-      case QUEEN: v = queenMiddlegame(sq, side); break;
-      default: v = kingMiddlegame(sq, side); break;
-    }
-    sum += traceMan<Trace>(sq, v);
-  }
-  return sum;
-}
-
-template <bool Trace>
-int endgameLoop(int side) {
-  const int me = sideIndex(side);
-  int sum = 0;
-  for (int i = 0; i < pieceListLength[me]; i++) {
-    const int sq = pieceList[me][i];
-    int v = 0;
-    switch (typeOf(board[sq])) {
-      case PAWN: v = endgamePawn(sq, side); break;
-      case KNIGHT: v = knightTerm(sq, side, false); break;
-      case BISHOP: v = bishopEndgame(sq, side); break;
-      case ROOK: v = rookEndgame(sq, side); break;
-      case QUEEN: v = queenEndgame(sq, side); break;
-      default: v = kingEndgame(sq, side); break;
+      case PAWN: v = Middlegame ? middlegamePawn(sq, side) : endgamePawn(sq, side); break;
+      case KNIGHT: v = knightTerm(sq, side, Middlegame); break;
+      case BISHOP: v = Middlegame ? bishopMiddlegame(sq, side) : bishopEndgame(sq, side); break;
+      case ROOK: v = Middlegame ? rookMiddlegame(sq, side) : rookEndgame(sq, side); break;
+      case QUEEN: v = Middlegame ? queenMiddlegame(sq, side) : queenEndgame(sq, side); break;
+      default: v = Middlegame ? kingMiddlegame(sq, side) : kingEndgame(sq, side); break;
     }
     sum += traceMan<Trace>(sq, v);
   }
@@ -215,9 +197,9 @@ int middlegameEvaluation() {
   W += shelterTerm(WHITE);
   B += shelterTerm(BLACK);
   traceStep<Trace>(3, W, B, materialBalance);
-  W += middlegameLoop<Trace>(WHITE);
+  W += pieceLoop<Trace, true>(WHITE);
   traceStep<Trace>(4, W, B, materialBalance);
-  B += middlegameLoop<Trace>(BLACK);
+  B += pieceLoop<Trace, true>(BLACK);
   traceStep<Trace>(5, W, B, materialBalance);
   addImbalance(W, B, MIDDLEGAME_IMBALANCE, 3, 50);
   traceStep<Trace>(6, W, B, materialBalance);
@@ -263,8 +245,8 @@ int endgameEvaluation(bool noPawns, bool pawnEnding) {
   int W = 0, B = 0, mb = materialBalance;
   boardScan();
   traceStep<Trace>(1, W, B, mb);
-  W += endgameLoop<Trace>(WHITE);
-  B += endgameLoop<Trace>(BLACK);
+  W += pieceLoop<Trace, false>(WHITE);
+  B += pieceLoop<Trace, false>(BLACK);
   traceStep<Trace>(2, W, B, mb);
   W += 10 * pawnCount[0];
   B += 10 * pawnCount[1];

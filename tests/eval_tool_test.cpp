@@ -9,30 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "support/tool_run.h"
+
 namespace {
 
-struct ToolRun {
-  int status;
-  std::vector<std::string> lines;
-};
-
 // Runs a shell command line in which TOOL stands for velmora-tool.
-ToolRun runShell(const std::string& line) {
-  std::string command = line;
-  const std::string tool = std::string("'") + VELMORA_TOOL_BIN + "'";
-  for (size_t at; (at = command.find("TOOL")) != std::string::npos;) command.replace(at, 4, tool);
-  ToolRun run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) run.lines.push_back(l);
-  return run;
+ToolRun runShell(std::string command) {
+  for (size_t at; (at = command.find("TOOL")) != std::string::npos;) command.replace(at, 4, quotedTool());
+  return runCommand(command);
 }
 
 TEST(EvalTool, OneFen) {

@@ -8,29 +8,14 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/tool_run.h"
 
-struct ToolRun {
-  int status;
-  std::vector<std::string> lines;
-};
+namespace {
 
 // Runs velmora-tool with the given (shell-quoted) arguments and a redirection
 // that chooses which stream is read.
 ToolRun runTool(const std::string& args, const char* streams) {
-  const std::string command = std::string("'") + VELMORA_TOOL_BIN + "' " + args + " " + streams;
-  ToolRun run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) run.lines.push_back(line);
-  return run;
+  return runCommand(quotedTool() + " " + args + " " + streams);
 }
 
 const char* const kStart = "'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1'";
