@@ -90,21 +90,20 @@ void boardScan() {
     rearPawnRank[0][f] = 8;
     rearPawnRank[1][f] = 1;
   }
-  // a1, b1, ..., h1, a2, ..., h8: the playing squares from 21 to 98. Going
-  // up the board, the first white pawn of a file is its lowest and the last
-  // black pawn its highest.
+  // Each side's men in ascending square order (a1, b1, ..., h1, a2, ...,
+  // h8). Going up the board, the first white pawn of a file is its lowest
+  // and the last black pawn its highest.
   int whiteMen = 0, blackMen = 0;
-  for (int rank = 1; rank <= 8; rank++)
-    for (int file = 1; file <= 8; file++) {
-      const int sq = file + 10 * (rank + 1), p = board[sq];
-      if (p > 0) {
-        pieceList[0][whiteMen++] = sq;
-        if (p == PAWN && rank < rearPawnRank[0][file]) rearPawnRank[0][file] = rank;
-      } else if (p < 0) {
-        pieceList[1][blackMen++] = sq;
-        if (p == -PAWN) rearPawnRank[1][file] = rank;
-      }
-    }
+  for (uint64_t men = menSet[0][0]; men != 0;) pieceList[0][whiteMen++] = takeScanSquare<WHITE>(men);
+  for (uint64_t men = menSet[1][0]; men != 0;) pieceList[1][blackMen++] = takeScanSquare<WHITE>(men);
+  for (uint64_t pawns = menSet[0][PAWN]; pawns != 0;) {
+    const int sq = takeScanSquare<WHITE>(pawns), file = fileOf(sq);
+    if (rankOf(sq) < rearPawnRank[0][file]) rearPawnRank[0][file] = rankOf(sq);
+  }
+  for (uint64_t pawns = menSet[1][PAWN]; pawns != 0;) {
+    const int sq = takeScanSquare<WHITE>(pawns);
+    rearPawnRank[1][fileOf(sq)] = rankOf(sq);
+  }
   pieceListLength[0] = whiteMen;
   pieceListLength[1] = blackMen;
   fullCount++;

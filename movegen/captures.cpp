@@ -8,20 +8,9 @@
 static inline bool same(const SquarePair& p, int from, int to) { return p.from == from && p.to == to; }
 static inline int typeOn(int sq) { return board[sq] < 0 ? -board[sq] : board[sq]; }
 
-static inline Move& append(int from, int to, int captured, int promotion) {
-  Move& m = moveStack[moveStackTop++];
-  m.from = from;
-  m.to = to;
-  m.captured = captured;
-  m.promotion = promotion;
-  m.castleKind = 0;
-  m.epVictim = 0;
-  return m;
-}
-
 static inline void plainCapture(int from, int to) {
   const int victim = typeOn(to);
-  append(from, to, victim, 0).orderScore = same(pvTable[0][searchPly], from, to)
+  appendMove(from, to, victim, 0).orderScore = same(pvTable[0][searchPly], from, to)
                                                ? 800000
                                                : 16 * exchangeValue[victim] - exchangeValue[typeOn(from)];
 }
@@ -49,7 +38,7 @@ static inline void queenPromotion(int from, int to) {
     score = 200000;
   else
     score = historyTable[historyIndex(board[from], from, to)];
-  append(from, to, victim, QUEEN).orderScore = score + (victim != 0 ? 15000 : 600000);
+  appendMove(from, to, victim, QUEEN).orderScore = score + (victim != 0 ? 15000 : 600000);
 }
 
 // Enemy men for a piece: every black code for White; the white codes 1..5
@@ -65,15 +54,26 @@ static inline bool pawnTarget(int code) {
   return S == WHITE ? code < 0 : (code > 0 && code != OFFBOARD);
 }
 
+// The men a piece of side S may take: all black men for White, the white
+// men but the king for Black. A jump or ray that reaches none of them lists
+// nothing and is not walked.
 template <int S>
-static inline void stepCaptures(int s, const int* steps, int count) {
+static inline uint64_t pieceTargets() {
+  return S == WHITE ? menSet[1][0] : menSet[0][0] & ~menSet[0][KING];
+}
+
+template <int S>
+static inline void stepCaptures(int s, const int* steps, int count, uint64_t reached) {
+  if (!(reached & pieceTargets<S>())) return;
   for (int k = 0; k < count; k++)
     if (pieceTarget<S>(board[s + steps[k]])) plainCapture(s, s + steps[k]);
 }
 
 template <int S>
 static inline void rayCaptures(int s, const int* dirs, int count) {
+  const uint64_t targets = pieceTargets<S>();
   for (int k = 0; k < count; k++) {
+    if (!(raySquares(s, dirs[k]) & targets)) continue;
     int t = s + dirs[k];
     while (board[t] == EMPTY) t += dirs[k];
     if (pieceTarget<S>(board[t])) plainCapture(s, t);
@@ -98,18 +98,18 @@ template <int S>
 static void capturesFor() {
   const int si = sideIndex(S);
   int remaining = pawnCount[si] + pieceCount[si] + 1;
-  for (int s = S == WHITE ? 21 : 98; remaining > 0 && s >= 21 && s <= 98; s += S) {
+  for (uint64_t men = menSet[si][0]; remaining > 0 && men != 0;) {
+    const int s = takeScanSquare<S>(men);
     const int code = board[s] * S;
-    if (code < PAWN || code > KING) continue;
     remaining--;
     if (moveStackTop > MOVE_STACK_SIZE - MOVE_STACK_MARGIN) break;
     switch (code) {
       case PAWN: pawnCaptures<S>(s); break;
-      case KNIGHT: stepCaptures<S>(s, KNIGHT_OFFSETS, 8); break;
+      case KNIGHT: stepCaptures<S>(s, KNIGHT_OFFSETS, 8, reach.knight[s]); break;
       case BISHOP: rayCaptures<S>(s, DIAGONAL_DIRECTIONS, 4); break;
       case ROOK: rayCaptures<S>(s, ORTHOGONAL_DIRECTIONS, 4); break;
       case QUEEN: rayCaptures<S>(s, ALL_DIRECTIONS, 8); break;
-      case KING: stepCaptures<S>(s, ALL_DIRECTIONS, 8); break;
+      case KING: stepCaptures<S>(s, ALL_DIRECTIONS, 8, reach.king[s]); break;
     }
   }
 }

@@ -31,9 +31,32 @@ void clearOrderingTables() {
 
 static inline bool same(const SquarePair& p, int from, int to) { return p.from == from && p.to == to; }
 
+// Squares that an ordering slot of the current ply names as its from-square
+// are marked while a list is written: a quiet move from any other square
+// takes its history score without five comparisons.
+static bool slotFrom[120];
+
+namespace {
+struct SlotMarks {
+  int squares[5];
+  SlotMarks()
+      : squares{hashMove.from, pvTable[0][searchPly].from, mateKiller[searchPly].from, killer1[searchPly].from,
+                killer2[searchPly].from} {
+    for (int& sq : squares) {
+      if (sq < 0 || sq >= 120) sq = 0;  // no square of a move; square 0 never starts one
+      slotFrom[sq] = true;
+    }
+  }
+  ~SlotMarks() {
+    for (int sq : squares) slotFrom[sq] = false;
+  }
+};
+}  // namespace
+
 // Quiet moves: hash move, root line, mate killer, killers, then history.
 static inline int quietScore(int from, int to) {
   const int ply = searchPly;
+  if (!slotFrom[from]) return historyTable[historyIndex(board[from], from, to)];
   if (same(hashMove, from, to)) return 900000;
   if (same(pvTable[0][ply], from, to)) return 800000;
   if (same(mateKiller[ply], from, to)) return 700000;
@@ -56,46 +79,39 @@ static inline int captureScore(int from, int to, int victim) {
   return 16 * pieceValue[victim] - pieceValue[attacker] + band;
 }
 
-static inline Move& append(int from, int to) {
-  Move& m = moveStack[moveStackTop++];
-  m.from = from;
-  m.to = to;
-  m.captured = 0;
-  m.promotion = 0;
-  m.castleKind = 0;
-  m.epVictim = 0;
-  return m;
-}
-
 static inline int typeOn(int sq) { return board[sq] < 0 ? -board[sq] : board[sq]; }
 
-void addQuietMove(int from, int to) { append(from, to).orderScore = quietScore(from, to); }
+// The appenders as the generator uses them, while the slot marks stand.
+static inline void quietMove(int from, int to) { appendMove(from, to).orderScore = quietScore(from, to); }
 
-void addCapture(int from, int to) {
+static inline void capture(int from, int to) {
   const int victim = typeOn(to);
-  Move& m = append(from, to);
-  m.captured = victim;
-  m.orderScore = captureScore(from, to, victim);
+  appendMove(from, to, victim).orderScore = captureScore(from, to, victim);
 }
 
-void addEnPassant(int from, int to, int victimSquare) {
-  Move& m = append(from, to);
-  m.captured = PAWN;
+static inline void enPassant(int from, int to, int victimSquare) {
+  Move& m = appendMove(from, to, PAWN);
   m.epVictim = victimSquare;
   m.orderScore = 90000;
 }
 
-void addPromotions(int from, int to) {
+static inline void promotions(int from, int to) {
   const int victim = typeOn(to);
   const int base = victim != 0 ? captureScore(from, to, victim) : quietScore(from, to);
   static const int kinds[4] = {QUEEN, ROOK, BISHOP, KNIGHT};
   static const int bonus[4] = {600000, 0, 0, 250000};
-  for (int k = 0; k < 4; k++) {
-    Move& m = append(from, to);
-    m.captured = victim;
-    m.promotion = kinds[k];
-    m.orderScore = base + bonus[k];
-  }
+  for (int k = 0; k < 4; k++) appendMove(from, to, victim, kinds[k]).orderScore = base + bonus[k];
+}
+
+void addQuietMove(int from, int to) {
+  const SlotMarks marks;
+  quietMove(from, to);
+}
+void addCapture(int from, int to) { capture(from, to); }
+void addEnPassant(int from, int to, int victimSquare) { enPassant(from, to, victimSquare); }
+void addPromotions(int from, int to) {
+  const SlotMarks marks;
+  promotions(from, to);
 }
 
 // Enemy pieces of the full generator: for White every black code; for Black
@@ -110,9 +126,9 @@ static inline void stepMoves(int s, const int* steps, int count) {
   for (int k = 0; k < count; k++) {
     const int t = s + steps[k];
     if (board[t] == EMPTY)
-      addQuietMove(s, t);
+      quietMove(s, t);
     else if (isEnemy<S>(board[t]))
-      addCapture(s, t);
+      capture(s, t);
   }
 }
 
@@ -122,10 +138,10 @@ static inline void rayMoves(int s, const int* dirs, int count) {
     const int d = dirs[k];
     int t = s + d;
     while (board[t] == EMPTY) {
-      addQuietMove(s, t);
+      quietMove(s, t);
       t += d;
     }
-    if (isEnemy<S>(board[t])) addCapture(s, t);
+    if (isEnemy<S>(board[t])) capture(s, t);
   }
 }
 
@@ -138,12 +154,12 @@ static inline void castlingMoves() {
   if (moveCounts[home] != 0) return;
   if (moveCounts[home + 3] == 0 && board[home + 1] == EMPTY && board[home + 2] == EMPTY &&
       !isAttacked(home, -S) && !isAttacked(home + 1, -S)) {
-    addQuietMove(home, home + 2);
+    quietMove(home, home + 2);
     moveStack[moveStackTop - 1].castleKind = CASTLE_KING_SIDE;
   }
   if (moveCounts[home - 4] == 0 && board[home - 1] == EMPTY && board[home - 2] == EMPTY &&
       board[home - 3] == EMPTY && !isAttacked(home, -S) && !isAttacked(home - 1, -S)) {
-    addQuietMove(home, home - 2);
+    quietMove(home, home - 2);
     moveStack[moveStackTop - 1].castleKind = CASTLE_QUEEN_SIDE;
   }
 }
@@ -155,19 +171,19 @@ static inline void pawnMoves(int s) {
   const bool onSecond = S == WHITE ? s <= 38 : s >= 81;
   if (board[s + up] == EMPTY) {
     if (onSeventh) {
-      addPromotions(s, s + up);
+      promotions(s, s + up);
     } else {
-      addQuietMove(s, s + up);
-      if (onSecond && board[s + 2 * up] == EMPTY) addQuietMove(s, s + 2 * up);
+      quietMove(s, s + up);
+      if (onSecond && board[s + 2 * up] == EMPTY) quietMove(s, s + 2 * up);
     }
   }
   const int captureSteps[2] = {11 * S, 9 * S};
   for (int d : captureSteps) {
     if (!isEnemy<S>(board[s + d])) continue;
     if (onSeventh)
-      addPromotions(s, s + d);
+      promotions(s, s + d);
     else
-      addCapture(s, s + d);
+      capture(s, s + d);
   }
 }
 
@@ -177,8 +193,8 @@ static inline void enPassantMoves() {
   if (e == 0) return;
   // The capturing pawns stand diagonally behind the passed-over square; the
   // victim stands directly behind it, seen from the capturing side.
-  if (board[e - 9 * S] == S * PAWN) addEnPassant(e - 9 * S, e, e - 10 * S);
-  if (board[e - 11 * S] == S * PAWN) addEnPassant(e - 11 * S, e, e - 10 * S);
+  if (board[e - 9 * S] == S * PAWN) enPassant(e - 9 * S, e, e - 10 * S);
+  if (board[e - 11 * S] == S * PAWN) enPassant(e - 11 * S, e, e - 10 * S);
 }
 
 template <int S>
@@ -191,11 +207,11 @@ static void generateFor() {
   const int si = sideIndex(S);
   int remaining = pawnCount[si] + pieceCount[si] + 1;
   bool enPassantListed = false;
-  // The scan stops after the side's last man; the square bound only matters
-  // if the counters ever disagreed with the board.
-  for (int s = S == WHITE ? 21 : 98; remaining > 0 && s >= 21 && s <= 98; s += S) {
+  // The side's men in scan order (White from a1 up, Black from h8 down); the
+  // scan stops after as many men as the counters hold, kings counted once.
+  for (uint64_t men = menSet[si][0]; remaining > 0 && men != 0;) {
+    const int s = takeScanSquare<S>(men);
     const int code = board[s] * S;
-    if (code < PAWN || code > KING) continue;
     remaining--;
     if (moveStackTop > MOVE_STACK_SIZE - MOVE_STACK_MARGIN) break;
     switch (code) {
@@ -219,6 +235,7 @@ static void generateFor() {
 }
 
 void generateMoves() {
+  const SlotMarks marks;
   moveStackTop = moveListStart[searchPly];
   if (sideToMove == WHITE)
     generateFor<WHITE>();

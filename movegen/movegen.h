@@ -39,6 +39,14 @@ extern const int DIAGONAL_DIRECTIONS[4];
 extern const int ORTHOGONAL_DIRECTIONS[4];
 extern const int ALL_DIRECTIONS[8];
 
+// Appends a record to the move stack and returns it for its score.
+inline Move& appendMove(int from, int to, int captured = 0, int promotion = 0) {
+  Move& m = moveStack[moveStackTop++];
+  m = Move{static_cast<uint8_t>(from), static_cast<uint8_t>(to), static_cast<uint8_t>(captured),
+           static_cast<uint8_t>(promotion), 0, 0, 0};
+  return m;
+}
+
 inline int historyIndex(int piece, int from, int to) { return (piece + 7) * 10000 + from * 100 + to; }
 
 // The four appenders of the full generator (they score while they write).
@@ -52,6 +60,8 @@ void generateMoves();
 void generateCaptures();
 int staticExchange(int from, int to);
 
-// Leaf count of the legal move tree to the given depth (each move is made and
-// tested, never skipped). Depth must stay below MAX_GENERATION_PLY.
+// Leaf count of the legal move tree to the given depth: the legal moves are
+// those moverKingSafe accepts after makeMove. The last ply counts them without
+// making them, by tests that give the same answers. Depth must stay below
+// MAX_GENERATION_PLY.
 uint64_t perft(int depth);

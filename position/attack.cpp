@@ -1,29 +1,67 @@
 // Attack detection on the mailbox. Rays stop on the first non-empty cell; the
 // OFFBOARD border ends every ray and knight jump, so no bounds tests are needed.
+// The men sets tell beforehand which rays and jumps can hold an attacker at
+// all, so only those are walked; the answers are the walks' answers.
 #include "position/position.h"
 
-static inline int attackedBy(int s, int side) {
-  const int bishop = side * BISHOP, rook = side * ROOK, queen = side * QUEEN;
-  static const int diagonals[4] = {9, -9, 11, -11};
-  static const int straights[4] = {1, -1, 10, -10};
-  for (int d : diagonals) {
-    int t = s + d;
-    while (board[t] == EMPTY) t += d;
-    if (board[t] == bishop || board[t] == queen) return 1;
-  }
-  for (int d : straights) {
-    int t = s + d;
-    while (board[t] == EMPTY) t += d;
-    if (board[t] == rook || board[t] == queen) return 1;
-  }
-  const int knight = side * KNIGHT;
-  for (int o : KNIGHT_OFFSETS)
-    if (board[s + o] == knight) return 1;
+namespace {
+
+// The eight ray directions: the four diagonals first, then the four straights.
+constexpr int RAY_DIRECTIONS[8] = {9, -9, 11, -11, 1, -1, 10, -10};
+
+// Walks the ray from s in direction d when a candidate attacker stands
+// somewhere on it; true when the first man met is one of the candidates.
+inline bool rayHits(int s, int d, uint64_t candidates) {
+  if (!(raySquares(s, d) & candidates)) return false;
+  int t = s + d;
+  while (board[t] == EMPTY) t += d;
+  return (squareBit(t) & candidates) != 0;
+}
+
+inline int attackedBy(int s, int side) {
+  const uint64_t* men = menSet[sideIndex(side)];
+  if (reach.knight[s] & men[KNIGHT]) return 1;
   // White pawns capture toward higher ranks, so a white attacker stands below s.
   const int pawn = side * PAWN;
   if (board[s - side * 9] == pawn || board[s - side * 11] == pawn) return 1;
+  const uint64_t diagonal = men[BISHOP] | men[QUEEN], straight = men[ROOK] | men[QUEEN];
+  for (int k = 0; k < 4; k++)
+    if (rayHits(s, RAY_DIRECTIONS[k], diagonal)) return 1;
+  for (int k = 4; k < 8; k++)
+    if (rayHits(s, RAY_DIRECTIONS[k], straight)) return 1;
   return squareDistance[kingSquare[sideIndex(side)]][s] == 1;
 }
+
+// Index + 1 into RAY_DIRECTIONS of the line from one square to another that
+// lies on it within seven steps, by their difference + 77; 0 when no line
+// joins them. A difference can also match a "line" that runs over the
+// border: its ray mask then holds no square beyond it, and the answer stays
+// exact.
+struct LineSteps {
+  int ray[155];
+  LineSteps() : ray() {
+    for (int k = 0; k < 8; k++)
+      for (int n = 1; n <= 7; n++) ray[RAY_DIRECTIONS[k] * n + 77] = k + 1;
+  }
+};
+const LineSteps lineSteps;
+
+}  // namespace
+
+static bool onBoard(int sq) { return sq >= 21 && sq <= 98 && sq % 10 != 0 && sq % 10 != 9; }
+
+ReachTables::ReachTables() : knight(), king(), ray() {
+  for (int s = 0; s < 120; s++) {
+    if (!onBoard(s)) continue;
+    for (int o : KNIGHT_OFFSETS)
+      if (onBoard(s + o)) knight[s] |= squareBit(s + o);
+    for (int d : RAY_DIRECTIONS) {
+      if (onBoard(s + d)) king[s] |= squareBit(s + d);
+      for (int t = s + d; onBoard(t); t += d) ray[d + 11][s] |= squareBit(t);
+    }
+  }
+}
+const ReachTables reach;
 
 int isAttacked(int square, int attackingSide) {
   return attackedBy(square, attackingSide == WHITE ? WHITE : BLACK);
@@ -34,29 +72,13 @@ int moverKingSafe() {
   return 1 - attackedBy(kingSquare[sideIndex(-S)], S);
 }
 
-// Step of the line from one square to another that lies on it within seven
-// steps, indexed by their difference + 77; 0 when no line joins them. A
-// difference can also match a "line" that runs over the border, which then
-// ends the walk at once: the answer stays exact.
-static const struct LineSteps {
-  int step[155];
-  LineSteps() : step() {
-    static const int directions[8] = {1, -1, 9, -9, 10, -10, 11, -11};
-    for (int d : directions)
-      for (int k = 1; k <= 7; k++) step[d * k + 77] = d;
-  }
-} lineSteps;
-
 int moverKingSafeAfterLeaving(int from) {
   const int S = sideToMove;
   const int king = kingSquare[sideIndex(-S)];
   const int delta = from - king;
   if (delta < -77 || delta > 77) return 1;
-  const int d = lineSteps.step[delta + 77];
-  if (d == 0) return 1;
-  int t = king + d;
-  while (board[t] == EMPTY) t += d;
-  const int straight = d == 1 || d == -1 || d == 10 || d == -10;
-  const int code = board[t] * S;
-  return !(code == QUEEN || code == (straight ? ROOK : BISHOP));
+  const int k = lineSteps.ray[delta + 77] - 1;
+  if (k < 0) return 1;
+  const uint64_t* men = menSet[sideIndex(S)];
+  return !rayHits(king, RAY_DIRECTIONS[k], men[QUEEN] | (k < 4 ? men[BISHOP] : men[ROOK]));
 }

@@ -4,6 +4,14 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 
+// A man of side index i and type t appears on or leaves the squares of bits.
+static inline void toggleMen(int i, int t, uint64_t bits) {
+  menSet[i][t] ^= bits;
+  menSet[i][0] ^= bits;
+}
+
+static inline int typeOf(int piece) { return piece < 0 ? -piece : piece; }
+
 void makeMove(int index) {
   const Move& m = moveStack[index];
   const int S = sideToMove, O = -S;
@@ -39,13 +47,16 @@ void makeMove(int index) {
     epSquare = 0;
   if (epSquare != 0) hashKey ^= epKeys[epSquare];
 
+  toggleMen(si, typeOf(piece), squareBit(m.from) | squareBit(m.to));
   if (m.epVictim > 0) {
     board[m.epVictim] = EMPTY;
+    toggleMen(oi, PAWN, squareBit(m.epVictim));
     hashKey ^= pieceKeys[O * PAWN + 7][m.epVictim];
     material[oi] -= 100;
     pawnCount[oi]--;
   } else if (m.captured != 0) {
     hashKey ^= pieceKeys[O * m.captured + 7][m.to];
+    toggleMen(oi, m.captured, squareBit(m.to));
     material[oi] -= pieceValue[m.captured];
     if (pieceValue[m.captured] == 100)
       pawnCount[oi]--;
@@ -58,6 +69,8 @@ void makeMove(int index) {
 
   if (m.promotion != 0) {
     board[m.to] = S * m.promotion;
+    menSet[si][PAWN] ^= squareBit(m.to);
+    menSet[si][m.promotion] ^= squareBit(m.to);
     pieceCount[si]++;
     pawnCount[si]--;
     material[si] += pieceValue[m.promotion] - 100;
@@ -65,12 +78,14 @@ void makeMove(int index) {
     const int corner = m.to + 1, rookTo = m.to - 1;
     board[corner] = EMPTY;
     board[rookTo] = S * ROOK;
+    toggleMen(si, ROOK, squareBit(corner) | squareBit(rookTo));
     hashKey ^= pieceKeys[S * ROOK + 7][corner] ^ pieceKeys[S * ROOK + 7][rookTo];
     castled[si] = 1;
   } else if (m.castleKind == CASTLE_QUEEN_SIDE) {
     const int corner = m.to - 2, rookTo = m.to + 1;
     board[corner] = EMPTY;
     board[rookTo] = S * ROOK;
+    toggleMen(si, ROOK, squareBit(corner) | squareBit(rookTo));
     hashKey ^= pieceKeys[S * ROOK + 7][corner] ^ pieceKeys[S * ROOK + 7][rookTo];
     castled[si] = 1;
   }
@@ -78,8 +93,11 @@ void makeMove(int index) {
   hashKey ^= pieceKeys[board[m.to] + 7][m.to];
   // The king that moves is the one the side's king square names. A board
   // from the editor or a set-up can hold a second king of a side: its moves
-  // leave the square as it is, so that taking them back restores it.
-  if (m.from == kingSquare[si]) kingSquare[si] = m.to;
+  // leave the square as it is. The undo record says whether the named king
+  // moved, so that taking back never mistakes another man that stands on a
+  // taken king's square for that king.
+  u.kingMoved = m.from == kingSquare[si];
+  if (u.kingMoved) kingSquare[si] = m.to;
   sideToMove = O;
   hashKey ^= sideKey[0] ^ sideKey[1];
 }
@@ -95,14 +113,22 @@ void takeBack() {
   const int si = sideIndex(S), oi = sideIndex(O);
   sideToMove = S;
 
-  board[r.from] = board[r.to];
+  const int moved = board[r.to];
+  if (r.promotion != 0) {
+    menSet[si][r.promotion] ^= squareBit(r.to);
+    menSet[si][PAWN] ^= squareBit(r.to);
+  }
+  toggleMen(si, r.promotion != 0 ? PAWN : typeOf(moved), squareBit(r.from) | squareBit(r.to));
+  board[r.from] = moved;
   if (r.epVictim > 0 && r.captured == 1) {
     board[r.to] = EMPTY;
     board[r.epVictim] = O * PAWN;
+    toggleMen(oi, PAWN, squareBit(r.epVictim));
     material[oi] += 100;
     pawnCount[oi]++;
   } else if (r.captured != 0) {
     board[r.to] = O * r.captured;
+    toggleMen(oi, r.captured, squareBit(r.to));
     material[oi] += pieceValue[r.captured];
     if (r.captured == PAWN)
       pawnCount[oi]++;
@@ -117,10 +143,12 @@ void takeBack() {
   if (r.castleKind == CASTLE_KING_SIDE) {
     board[r.to - 1] = EMPTY;
     board[r.to + 1] = S * ROOK;
+    toggleMen(si, ROOK, squareBit(r.to - 1) | squareBit(r.to + 1));
     castled[si] = 0;
   } else if (r.castleKind == CASTLE_QUEEN_SIDE) {
     board[r.to + 1] = EMPTY;
     board[r.to - 2] = S * ROOK;
+    toggleMen(si, ROOK, squareBit(r.to + 1) | squareBit(r.to - 2));
     castled[si] = 0;
   }
 
@@ -129,7 +157,7 @@ void takeBack() {
     pawnCount[si]++;
     pieceCount[si]--;
     material[si] += 100 - pieceValue[r.promotion];
-  } else if (kingSquare[si] == r.to) {
+  } else if (r.kingMoved) {
     kingSquare[si] = r.from;
   }
 }

@@ -22,6 +22,7 @@ int material[2];
 int pieceCount[2];
 int pawnCount[2];
 uint64_t hashKey;
+uint64_t menSet[2][7];
 UndoRecord undoStack[UNDO_STACK_SIZE];
 
 int level;
@@ -131,6 +132,7 @@ void newGame() {
       squareDistance[a][b] = df > dr ? df : dr;
     }
   std::memcpy(board, initialBoard, sizeof board);
+  syncMenSets();
   kingSquare[0] = 25;
   kingSquare[1] = 95;
   castled[0] = castled[1] = 0;
@@ -182,7 +184,24 @@ MenCount countMen() {
   return men;
 }
 
+// The sets a board scan gives, without storing them.
+static void menSetsFromBoard(uint64_t sets[2][7]) {
+  for (int i = 0; i < 2; i++)
+    for (int t = 0; t < 7; t++) sets[i][t] = 0;
+  for (int sq = 21; sq <= 98; sq++) {
+    const int p = board[sq];
+    if (p == EMPTY || p == OFFBOARD) continue;
+    const int i = p > 0 ? 0 : 1, t = p > 0 ? p : -p;
+    if (t > KING) continue;  // no man; the consistency check names such a code
+    sets[i][t] |= squareBit(sq);
+    sets[i][0] |= squareBit(sq);
+  }
+}
+
+void syncMenSets() { menSetsFromBoard(menSet); }
+
 void recountMen() {
+  syncMenSets();
   const MenCount men = countMen();
   for (int i = 0; i < 2; i++) {
     material[i] = men.material[i];
@@ -203,6 +222,11 @@ const char* positionInconsistency() {
     if (men.pieceCount[i] != pieceCount[i]) return "pieceCount disagrees with the board";
     if (men.pawnCount[i] != pawnCount[i]) return "pawnCount disagrees with the board";
   }
+  uint64_t sets[2][7];
+  menSetsFromBoard(sets);
+  for (int i = 0; i < 2; i++)
+    for (int t = 0; t < 7; t++)
+      if (sets[i][t] != menSet[i][t]) return "men sets disagree with the board";
   for (int i = 0; i < 2; i++)
     if (kingSquare[i] < 21 || kingSquare[i] > 98) return "king square off the board";
   if (board[kingSquare[0]] != KING) return "white king square holds no white king";

@@ -22,27 +22,31 @@ constexpr int CASTLE_QUEEN_SIDE = 2;
 constexpr int fileOf(int sq) { return sq % 10; }      // 1 = a .. 8 = h
 constexpr int rankOf(int sq) { return sq / 10 - 1; }  // 1 .. 8
 
+// A move record. Squares and kinds fit a byte each, which keeps the move
+// lists compact (the generators write millions of records per second).
 struct Move {
-  int from;
-  int to;
-  int captured;    // piece type taken (1 for en passant), 0 for none
-  int promotion;   // piece type a pawn becomes, 0 for none
-  int castleKind;  // 0, CASTLE_KING_SIDE or CASTLE_QUEEN_SIDE
-  int epVictim;    // square of the pawn taken en passant, else 0
+  uint8_t from;
+  uint8_t to;
+  uint8_t captured;    // piece type taken (1 for en passant), 0 for none
+  uint8_t promotion;   // piece type a pawn becomes, 0 for none
+  uint8_t castleKind;  // 0, CASTLE_KING_SIDE or CASTLE_QUEEN_SIDE
+  uint8_t epVictim;    // square of the pawn taken en passant, else 0
   int orderScore;
 };
+static_assert(sizeof(Move) == 12, "move records are 12 bytes");
 
 struct UndoRecord {
   uint32_t keyLow;
   uint32_t keyHigh;
   int savedFifty;
-  int from;
-  int to;
-  int epVictim;
-  int savedEpSquare;
-  int captured;
-  int promotion;
-  int castleKind;
+  uint8_t from;
+  uint8_t to;
+  uint8_t epVictim;
+  uint8_t savedEpSquare;
+  uint8_t captured;
+  uint8_t promotion;
+  uint8_t castleKind;
+  uint8_t kingMoved;  // the move carried the king that kingSquare names
 };
 
 // Entry of the transposition table (search) and of the evaluation cache
@@ -86,6 +90,64 @@ extern int pieceCount[2];
 extern int pawnCount[2];
 extern uint64_t hashKey;
 extern UndoRecord undoStack[UNDO_STACK_SIZE];
+
+// ---- Men by side and type, one bit per playing square ----
+// Bit 8 * (rank - 1) + (file - 1): a1 is bit 0, h8 bit 63, so ascending bits
+// visit the squares in ascending mailbox order. menSet[side index][type]
+// holds the side's men of that type; type 0 holds all of the side's men.
+// They mirror the board: make / take back keep them, and every other writer
+// of the board ends with syncMenSets.
+extern uint64_t menSet[2][7];
+
+// Bit of a mailbox square (0 for the border cells) and the mailbox square of
+// a bit.
+struct SquareIndex {
+  uint64_t bit[120];
+  int square[64];
+  constexpr SquareIndex() : bit(), square() {
+    for (int rank = 1; rank <= 8; rank++)
+      for (int file = 1; file <= 8; file++) {
+        const int n = 8 * (rank - 1) + (file - 1), sq = 10 * (rank + 1) + file;
+        bit[sq] = uint64_t{1} << n;
+        square[n] = sq;
+      }
+  }
+};
+inline constexpr SquareIndex squareIndex{};
+
+inline uint64_t squareBit(int sq) { return squareIndex.bit[sq]; }
+inline int lowestSquare(uint64_t set) { return squareIndex.square[__builtin_ctzll(set)]; }
+inline int highestSquare(uint64_t set) { return squareIndex.square[63 - __builtin_clzll(set)]; }
+
+// Takes the first square of a set in a side's scan order out of the set and
+// returns it: White's scan goes up from a1, Black's down from h8.
+template <int S>
+inline int takeScanSquare(uint64_t& set) {
+  if constexpr (S == WHITE) {
+    const int n = __builtin_ctzll(set);
+    set &= set - 1;
+    return squareIndex.square[n];
+  } else {
+    const int n = 63 - __builtin_clzll(set);
+    set ^= uint64_t{1} << n;
+    return squareIndex.square[n];
+  }
+}
+
+// Squares a knight or a king reaches from a mailbox square, and the squares
+// of the ray from it in a direction (±1, ±9, ±10, ±11; row direction + 11)
+// up to the border; no squares for border cells.
+struct ReachTables {
+  uint64_t knight[120];
+  uint64_t king[120];
+  uint64_t ray[23][120];
+  ReachTables();
+};
+extern const ReachTables reach;
+inline uint64_t raySquares(int sq, int direction) { return reach.ray[direction + 11][sq]; }
+
+// Rebuilds menSet from the board.
+void syncMenSets();
 
 // ---- Constant tables ----
 extern const int initialBoard[120];

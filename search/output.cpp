@@ -57,7 +57,7 @@ static void printUciLine(int maxPairs) {
     int promotion = 0;
     if ((man == PAWN || man == -PAWN) && (rankOf(p.to) == 1 || rankOf(p.to) == 8)) {
       const Move& first = moveStack[0];
-      promotion = i == 0 && first.from == p.from && first.to == p.to && first.promotion ? first.promotion : QUEEN;
+      promotion = i == 0 && first.from == p.from && first.to == p.to && first.promotion ? int{first.promotion} : int{QUEEN};
     }
     men[p.to] = promotion == 0 ? man : man > 0 ? promotion : -promotion;
     men[p.from] = EMPTY;

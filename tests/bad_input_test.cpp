@@ -358,6 +358,24 @@ TEST(FuzzFinding, SecondKingsMoveAndTakeBackKeepTheKingSquare) {
   releaseHashTables();
 }
 
+// White may take a king on a board whose side not to move is in check (perft
+// walks such boards). A black man that then lands on the taken king's square
+// is no king: taking its move back leaves Black's king square where it was.
+TEST(FuzzFinding, ManOnATakenKingsSquareIsNoKingOnTakeBack) {
+  vtest::setUp("r3k3/8/8/8/8/8/4Q3/R3K3 w Q - 0 1");
+  const vtest::PositionSnapshot before = vtest::PositionSnapshot::take();
+  for (const char* move : {"e2e8", "a8e8"}) {
+    generateMoves();
+    const Move* m = vtest::findListed(move);
+    ASSERT_NE(m, nullptr) << move;
+    makeMove(static_cast<int>(m - moveStack));
+  }
+  takeBack();
+  EXPECT_EQ(kingSquare[1], 95);
+  takeBack();
+  EXPECT_EQ(vtest::PositionSnapshot::take().firstDifference(before), "");
+}
+
 // Switching the side to move (console "C", protocol "white", "black") keeps
 // the key the key of the position.
 TEST(FuzzFinding, SideSwitchKeepsTheKey) {

@@ -679,6 +679,7 @@ struct EditedBoard {
     for (int s = 21; s <= 98; s++) moveCounts[s] = 1;
     gamePly = searchPly = fiftyCounter = epSquare = 0;
     sideToMove = WHITE;
+    syncMenSets();
     computeHashKey();
     if (clearTables) clearHashTables();
   }
