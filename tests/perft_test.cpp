@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/position_support.h"
 
@@ -100,6 +102,75 @@ TEST_P(RoundTrip, EveryMoveOfTheTreeIsTakenBackExactly) {
 INSTANTIATE_TEST_SUITE_P(, Perft, testing::ValuesIn(kPerftCases), caseName);
 INSTANTIATE_TEST_SUITE_P(, SlowPerft, testing::ValuesIn(kPerftCases), caseName);
 INSTANTIATE_TEST_SUITE_P(, RoundTrip, testing::ValuesIn(kPerftCases), caseName);
+
+// The tree walk by making and testing every move, last ply included: the
+// definition that perft's counting of the last ply must reproduce.
+uint64_t leavesByMaking(int depth) {
+  if (depth == 0) return 1;
+  generateMoves();
+  const int first = moveListStart[searchPly], last = moveListStart[searchPly + 1];
+  uint64_t leaves = 0;
+  for (int i = first; i < last; i++) {
+    makeMove(i);
+    if (moverKingSafe()) leaves += leavesByMaking(depth - 1);
+    takeBack();
+  }
+  return leaves;
+}
+
+// Random games from each test position pass through pins, checks, en-passant
+// chances, castling and promotions; at every position reached, perft must
+// count the last ply as making every move does.
+TEST(LastPlyCount, MatchesMakingEveryMoveAlongRandomGames) {
+  std::mt19937 random(20240611);
+  for (const PerftCase& c : kPerftCases) {
+    for (int game = 0; game < 8; game++) {
+      vtest::setUp(c.fen);
+      int played = 0;
+      for (; played < 40; played++) {
+        ASSERT_EQ(perft(1), leavesByMaking(1)) << c.name << " game " << game << " ply " << played;
+        ASSERT_EQ(perft(2), leavesByMaking(2)) << c.name << " game " << game << " ply " << played;
+        generateMoves();
+        std::vector<int> legal;
+        for (int i = moveListStart[searchPly]; i < moveListStart[searchPly + 1]; i++) {
+          makeMove(i);
+          if (moverKingSafe()) legal.push_back(i);
+          takeBack();
+        }
+        if (legal.empty()) break;
+        makeMove(legal[random() % legal.size()]);
+      }
+      while (played-- > 0) takeBack();
+      ASSERT_EQ(positionInconsistency(), nullptr);
+    }
+  }
+}
+
+// Boards that FEN set-up accepts although no game reaches them: the king that
+// moverKingSafe guards is the one placed last, a second king of the side is
+// an ordinary man (it may stand attacked, and it can shield the guarded one),
+// and White may take a king it attacks. Where White can take the king, only
+// the first ply is compared: below it a side without its king moves.
+TEST(LastPlyCount, MatchesMakingEveryMoveOnOddBoards) {
+  const struct {
+    const char* fen;
+    int depth;
+  } boards[] = {
+      {"4r2k/8/8/8/4K3/8/8/4K3 w - - 0 1", 3},    // the second king shields the guarded one
+      {"4r2k/8/8/8/4K3/8/8/4K2r w - - 0 1", 3},   // ... which is in check as well
+      {"7k/8/8/3Q4/8/8/8/K6k b - - 0 1", 3},      // Black's guarded king in check, the other free
+      {"4k3/8/8/1b6/8/3P4/4K3/8 b - - 0 1", 3},   // Black to move, White's king behind a pinned pawn
+      {"8/8/8/KPp4r/8/8/8/7k w - c6 0 1", 3},     // en passant opens the rank to the king
+      {"r3k3/8/8/8/8/8/4Q3/R3K3 w Q - 0 1", 1},   // Black's king attacked, White to move
+      {"8/8/8/8/8/8/4k3/4K3 w - - 0 1", 1},       // kings side by side
+  };
+  for (const auto& b : boards) {
+    vtest::setUp();
+    ASSERT_TRUE(setupFromFen(b.fen)) << b.fen;
+    for (int depth = 1; depth <= b.depth; depth++)
+      EXPECT_EQ(perft(depth), leavesByMaking(depth)) << b.fen << " depth " << depth;
+  }
+}
 
 // The consistency check itself must notice each kind of disagreement, or the
 // round trip above proves nothing.
