@@ -124,7 +124,12 @@ int pieceLoop(int side) {
     const int sq = pieceList[me][i];
     int v = 0;
     switch (typeOf(board[sq])) {
-      case PAWN: v = Middlegame ? middlegamePawn(sq, side) : endgamePawn(sq, side); break;
+      case PAWN:
+        // The plain middlegame evaluation adds its pawns from the structure
+        // cache after the loop.
+        if (!Trace && Middlegame) continue;
+        v = Middlegame ? middlegamePawn(sq, side) : endgamePawn(sq, side);
+        break;
       case KNIGHT: v = knightTerm(sq, side, Middlegame); break;
       case BISHOP: v = Middlegame ? bishopMiddlegame(sq, side) : bishopEndgame(sq, side); break;
       case ROOK: v = Middlegame ? rookMiddlegame(sq, side) : rookEndgame(sq, side); break;
@@ -196,9 +201,11 @@ int middlegameEvaluation() {
   W += shelterTerm(WHITE);
   B += shelterTerm(BLACK);
   traceStep<Trace>(3, W, B, materialBalance);
-  W += pieceLoop<Trace, true>(WHITE);
+  int pawnSums[2] = {0, 0};
+  if constexpr (!Trace) middlegamePawnSums(pawnSums);
+  W += pieceLoop<Trace, true>(WHITE) + pawnSums[0];
   traceStep<Trace>(4, W, B, materialBalance);
-  B += pieceLoop<Trace, true>(BLACK);
+  B += pieceLoop<Trace, true>(BLACK) + pawnSums[1];
   traceStep<Trace>(5, W, B, materialBalance);
   addImbalance(W, B, MIDDLEGAME_IMBALANCE, 3, 50);
   traceStep<Trace>(6, W, B, materialBalance);

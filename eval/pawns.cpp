@@ -35,8 +35,9 @@ struct PawnView {
 
 }  // namespace
 
-int middlegamePawn(int sq, int side) {
+int middlegamePawnStructure(int sq, int side, PasserPart& passer) {
   const PawnView p(sq, side);
+  passer = {static_cast<uint8_t>(sq), static_cast<int8_t>(side), static_cast<uint8_t>(p.rr), PasserPart::NONE};
   int v = pawnTable.value[p.me][sq];
   // A pawn on its promotion rank exists only on an edited board; no pawn rule
   // covers it.
@@ -55,24 +56,102 @@ int middlegamePawn(int sq, int side) {
   if (!freeFile || p.rr <= 3) return v;
   if (isolated) v -= 8;
   if (backward) v -= 8;
-  const int S = passedBonus(pieceCount[p.opp], p.rr);
   const bool clearLeft = p.clear(p.file - 1), clearRight = p.clear(p.file + 1);
+  const int support = duo ? PasserPart::DUO : p.isProtected() ? PasserPart::PROTECTED : PasserPart::NONE;
   if (clearLeft && clearRight) {
-    v += S;
-    if (board[sq + p.forward] != EMPTY) v -= S / 2;
-    if (duo)
-      v += S / 2;
-    else if (p.isProtected())
-      v += S / 4;
-    else if (!isolated)
-      v += 10;
+    const int bonus = support != PasserPart::NONE ? support : isolated ? PasserPart::NONE : PasserPart::PLAIN;
+    passer.kind = static_cast<uint8_t>(PasserPart::PASSED | bonus);
   } else if (clearLeft != clearRight) {
-    if (duo)
-      v += S / 2;
-    else if (p.isProtected())
-      v += S / 4;
+    passer.kind = static_cast<uint8_t>(support);
   }
   return v;
+}
+
+int passerPartValue(const PasserPart& passer) {
+  if (passer.kind == PasserPart::NONE) return 0;
+  const int S = passedBonus(pieceCount[sideIndex(-passer.side)], passer.rr);
+  int v = 0;
+  if (passer.kind & PasserPart::PASSED) {
+    v += S;
+    if (board[passer.sq + 10 * passer.side] != EMPTY) v -= S / 2;
+  }
+  switch (passer.kind & ~PasserPart::PASSED) {
+    case PasserPart::DUO: return v + S / 2;
+    case PasserPart::PROTECTED: return v + S / 4;
+    case PasserPart::PLAIN: return v + 10;
+    default: return v;
+  }
+}
+
+int middlegamePawn(int sq, int side) {
+  PasserPart passer;
+  const int v = middlegamePawnStructure(sq, side, passer);
+  return v + passerPartValue(passer);
+}
+
+namespace {
+
+// Middlegame pawn terms by pawn structure: the part the pawns alone decide,
+// summed per side, and the passer parts left to compute. The key is the two
+// pawn sets themselves, so a hit is never a collision; the entries outlive
+// games, as they depend on nothing else.
+constexpr int MAX_CACHED_PASSERS = 8;
+struct PawnStructureEntry {
+  uint64_t pawns[2];
+  bool valid;
+  uint8_t passerCount[2];
+  int structure[2];
+  PasserPart passers[2][MAX_CACHED_PASSERS];
+};
+constexpr int PAWN_STRUCTURE_ENTRIES = 4096;
+PawnStructureEntry pawnStructures[PAWN_STRUCTURE_ENTRIES];
+
+PawnStructureEntry& structureSlot(uint64_t white, uint64_t black) {
+  const uint64_t mixed = white * 0x9E3779B97F4A7C15ull ^ (black + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+  return pawnStructures[mixed >> 52];
+}
+static_assert(PAWN_STRUCTURE_ENTRIES == 1 << 12, "the slot is the top 12 bits of the mixed key");
+
+}  // namespace
+
+void middlegamePawnSums(int sums[2]) {
+  const uint64_t white = menSet[0][PAWN], black = menSet[1][PAWN];
+  PawnStructureEntry& e = structureSlot(white, black);
+  if (!e.valid || e.pawns[0] != white || e.pawns[1] != black) {
+    bool fits = true;
+    for (int me = 0; me < 2; me++) {
+      const int side = me == 0 ? WHITE : BLACK;
+      int count = 0, structure = 0;
+      for (uint64_t pawns = menSet[me][PAWN]; pawns != 0;) {
+        PasserPart passer;
+        structure += middlegamePawnStructure(takeScanSquare<WHITE>(pawns), side, passer);
+        if (passer.kind == PasserPart::NONE) continue;
+        if (count == MAX_CACHED_PASSERS) {
+          fits = false;  // only edited boards have so many: answered directly
+          break;
+        }
+        e.passers[me][count++] = passer;
+      }
+      e.structure[me] = structure;
+      e.passerCount[me] = static_cast<uint8_t>(count);
+      if (!fits) break;
+    }
+    e.valid = fits;
+    e.pawns[0] = white;
+    e.pawns[1] = black;
+    if (!fits) {
+      for (int me = 0; me < 2; me++) {
+        sums[me] = 0;
+        for (uint64_t pawns = menSet[me][PAWN]; pawns != 0;)
+          sums[me] += middlegamePawn(takeScanSquare<WHITE>(pawns), me == 0 ? WHITE : BLACK);
+      }
+      return;
+    }
+  }
+  for (int me = 0; me < 2; me++) {
+    sums[me] = e.structure[me];
+    for (int k = 0; k < e.passerCount[me]; k++) sums[me] += passerPartValue(e.passers[me][k]);
+  }
 }
 
 int endgamePawn(int sq, int side) {

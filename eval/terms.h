@@ -97,6 +97,21 @@ int rookPairTerm(int side);
 
 // ---- Pawn terms (pawns.cpp) ----
 int middlegamePawn(int sq, int side);
+// The middlegame pawn term in two parts: what the pawns alone decide, and for
+// a pawn on a free file beyond its third rank the passer part, which also
+// reads the opponent's piece count and the square in front of the pawn.
+struct PasserPart {
+  enum : uint8_t { NONE = 0, DUO = 1, PROTECTED = 2, PLAIN = 3, PASSED = 4 };
+  uint8_t sq;
+  int8_t side;
+  uint8_t rr;
+  uint8_t kind;  // NONE, or the support bonus (DUO, PROTECTED, PLAIN), with PASSED when clear on both sides
+};
+int middlegamePawnStructure(int sq, int side, PasserPart& passer);
+int passerPartValue(const PasserPart& passer);
+// The middlegame terms of all pawns of each side, [white], [black], read
+// from the pawn-structure cache when it holds the structure.
+void middlegamePawnSums(int sums[2]);
 int endgamePawn(int sq, int side);
 void passedPawnRace(int& w, int& b);
 

@@ -41,17 +41,25 @@ int staticExchange(int from, int to) {
   if (board[to - 11] == PAWN) lists[0].add(PLAIN, 0, to - 11);
   if (board[to + 9] == -PAWN) lists[1].add(PLAIN, 0, to + 9);
   if (board[to + 11] == -PAWN) lists[1].add(PLAIN, 0, to + 11);
-  for (int d : KNIGHT_OFFSETS) {
-    const int code = board[to + d];
-    if (code == KNIGHT || code == -KNIGHT) lists[code > 0 ? 0 : 1].add(PLAIN, 0, to + d);
-  }
+  // The men sets still hold the lifted man: they only tell which jumps and
+  // rays can hold an attacker at all; the board decides.
+  const uint64_t knights = menSet[0][KNIGHT] | menSet[1][KNIGHT];
+  const uint64_t diagonal = menSet[0][BISHOP] | menSet[1][BISHOP] | menSet[0][QUEEN] | menSet[1][QUEEN];
+  const uint64_t straight = menSet[0][ROOK] | menSet[1][ROOK] | menSet[0][QUEEN] | menSet[1][QUEEN];
+  if (reach.knight[to] & knights)
+    for (int d : KNIGHT_OFFSETS) {
+      const int code = board[to + d];
+      if (code == KNIGHT || code == -KNIGHT) lists[code > 0 ? 0 : 1].add(PLAIN, 0, to + d);
+    }
   for (int d : DIAGONAL_DIRECTIONS) {
+    if (!(raySquares(to, d) & diagonal)) continue;
     int t = to + d;
     while (board[t] == EMPTY) t += d;
     const int type = typeOn(t);
     if (board[t] != OFFBOARD && (type == BISHOP || type == QUEEN)) lists[board[t] > 0 ? 0 : 1].add(DIAGONAL_LINE, d, t);
   }
   for (int d : ORTHOGONAL_DIRECTIONS) {
+    if (!(raySquares(to, d) & straight)) continue;
     int t = to + d;
     while (board[t] == EMPTY) t += d;
     const int type = typeOn(t);

@@ -704,6 +704,26 @@ void evaluateEverywhere() {
     }
 }
 
+// The middlegame pawn terms come from a cache keyed by the pawns alone; the
+// passer parts must still follow the pieces of each board: the opponent's
+// piece count, a blocker in front, the passer's support. Same pawns, other
+// pieces, in a row (the first board fills the entry the others read); then
+// a board with more passers than an entry holds.
+TEST_F(EvalTest, PawnStructureCacheFollowsThePiecesOfEachBoard) {
+  const char* boards[] = {
+      "r2qk2r/pp3ppp/4P3/3P4/8/8/PP3PPP/R2QK2R w KQkq - 0 1",
+      "r2qk2r/pp3ppp/3bP3/3P4/8/8/PP3PPP/R2QK2R w KQkq - 0 1",  // d5 blocked
+      "r2qk1nr/pp3ppp/4P3/3P4/8/8/PP3PPP/R2QK2R b KQkq - 0 1",  // one more black piece
+      "rn1qk2r/pp3ppp/4P3/3P4/8/8/PP3PPP/RN1QK2R w KQkq - 0 1",
+      "r2qk2r/8/PPPPPPPP/P7/8/8/8/R2QK2R w - - 0 1",             // nine passers
+  };
+  for (const char* fen : boards) {
+    SCOPED_TRACE(fen);
+    load(fen);
+    evaluateEverywhere();
+  }
+}
+
 TEST_F(EvalTest, EditedBoardsWithSixtyFourMen) {
   // Every square taken: White on ranks 1-4, Black on ranks 5-8, pawns on the
   // first and last ranks too; then kings placed over men (counters keep
