@@ -86,23 +86,20 @@ inline bool hasMatingMaterial(int me) {
 }
 
 void boardScan() {
-  for (int f = 0; f < 10; f++) {
-    rearPawnRank[0][f] = 8;
-    rearPawnRank[1][f] = 1;
-  }
   // Each side's men in ascending square order (a1, b1, ..., h1, a2, ...,
-  // h8). Going up the board, the first white pawn of a file is its lowest
-  // and the last black pawn its highest.
+  // h8).
   int whiteMen = 0, blackMen = 0;
   for (uint64_t men = menSet[0][0]; men != 0;) pieceList[0][whiteMen++] = takeScanSquare<WHITE>(men);
   for (uint64_t men = menSet[1][0]; men != 0;) pieceList[1][blackMen++] = takeScanSquare<WHITE>(men);
-  for (uint64_t pawns = menSet[0][PAWN]; pawns != 0;) {
-    const int sq = takeScanSquare<WHITE>(pawns), file = fileOf(sq);
-    if (rankOf(sq) < rearPawnRank[0][file]) rearPawnRank[0][file] = rankOf(sq);
-  }
-  for (uint64_t pawns = menSet[1][PAWN]; pawns != 0;) {
-    const int sq = takeScanSquare<WHITE>(pawns);
-    rearPawnRank[1][fileOf(sq)] = rankOf(sq);
+  // Per file the lowest white pawn (8 for none) and the highest black pawn
+  // (1 for none): the lowest and the highest bit of the file's pawns.
+  rearPawnRank[0][0] = rearPawnRank[0][9] = 8;
+  rearPawnRank[1][0] = rearPawnRank[1][9] = 1;
+  for (int file = 1; file <= 8; file++) {
+    const uint64_t fileSquares = 0x0101010101010101ull << (file - 1);
+    const uint64_t white = menSet[0][PAWN] & fileSquares, black = menSet[1][PAWN] & fileSquares;
+    rearPawnRank[0][file] = white != 0 ? __builtin_ctzll(white) / 8 + 1 : 8;
+    rearPawnRank[1][file] = black != 0 ? (63 - __builtin_clzll(black)) / 8 + 1 : 1;
   }
   pieceListLength[0] = whiteMen;
   pieceListLength[1] = blackMen;
