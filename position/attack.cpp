@@ -82,3 +82,44 @@ int moverKingSafeAfterLeaving(int from) {
   const uint64_t* men = menSet[sideIndex(S)];
   return !rayHits(king, RAY_DIRECTIONS[k], men[QUEEN] | (k < 4 ? men[BISHOP] : men[ROOK]));
 }
+
+int madeMoveGivesCheck(const Move& m) {
+  const int S = -sideToMove;  // the side that moved
+  const int king = kingSquare[sideIndex(sideToMove)];
+  if (m.castleKind != 0 || m.epVictim != 0) return attackedBy(king, S);
+  const uint64_t* men = menSet[sideIndex(S)];
+  // The man on `to`: a pawn, a knight, or a slider whose line to the king is
+  // empty up to it. Kings are adjacent only after an illegal move; the test
+  // keeps the answer exact anyway.
+  switch (board[m.to] * S) {
+    case PAWN:
+      if (king == m.to + 9 * S || king == m.to + 11 * S) return 1;
+      break;
+    case KNIGHT:
+      if (reach.knight[m.to] & squareBit(king)) return 1;
+      break;
+    case BISHOP:
+    case ROOK:
+    case QUEEN: {
+      const int type = board[m.to] * S;
+      const int delta = king - m.to;
+      const int k = delta < -77 || delta > 77 ? -1 : lineSteps.ray[delta + 77] - 1;
+      if (k >= 0 && (type == QUEEN || type == (k < 4 ? BISHOP : ROOK))) {
+        const int d = RAY_DIRECTIONS[k];
+        int t = m.to + d;
+        while (board[t] == EMPTY) t += d;
+        if (t == king) return 1;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (squareDistance[kingSquare[sideIndex(S)]][king] == 1) return 1;
+  // A line from the king that the man opened by leaving `from`.
+  const int delta = m.from - king;
+  if (delta < -77 || delta > 77) return 0;
+  const int k = lineSteps.ray[delta + 77] - 1;
+  if (k < 0) return 0;
+  return rayHits(king, RAY_DIRECTIONS[k], men[QUEEN] | (k < 4 ? men[BISHOP] : men[ROOK]));
+}

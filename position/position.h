@@ -201,6 +201,13 @@ int moverKingSafe();
 // check before it: only a line through the vacated square can have opened,
 // so only that line is walked.
 int moverKingSafeAfterLeaving(int from);
+// Whether the move just made (record m) gives check: the answer of
+// isAttacked(king square of the side to move, the side that moved), for a
+// position in which the side that did not move was not in check before the
+// move (every position the search reaches by legal moves or a null move from
+// its root). Only the man that moved and the line it opened are looked at;
+// castling and en passant take the full test.
+int madeMoveGivesCheck(const Move& m);
 // False when the text is no legal position (the start position is then set
 // up, as by newGame).
 bool setupFromFen(const char* text);

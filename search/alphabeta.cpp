@@ -55,14 +55,19 @@ static bool repetition() {
 
 int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck) {
   const int nullAllowedArgument = nullAllowed;
+  // The move loop hands its child the check status it has just tested on
+  // the child's position (the root hands 2: not tested); the calls with
+  // nullAllowed 0 (null move, its verification, internal deepening) hand on
+  // the parent's flag, so for them the quiescence search tests it again.
+  const int quiescenceCheck = nullAllowedArgument ? inCheck : 2;
   pvTable[searchPly][0].from = 0;
   if (searchPly >= SEARCH_PLY_LIMIT) return evaluate(alpha, beta);
-  if (depth <= 0) return quiescence(alpha, beta, depth);
+  if (depth <= 0) return quiescence(alpha, beta, depth, quiescenceCheck);
   nodeCount++;
 
   // The iteration limit answers every node below the root.
   if (maxDepth < 32) {
-    if (iterationDepth >= maxDepth) return quiescence(alpha, beta, depth);
+    if (iterationDepth >= maxDepth) return quiescence(alpha, beta, depth, quiescenceCheck);
   } else if (iterationDepth >= maxDepth - 1) {
     return evaluate(alpha, beta);
   }
@@ -98,19 +103,18 @@ int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck) {
     }
   }
 
-  const int side = sideToMove;
-  const bool check = inCheck == 2 ? isAttacked(kingSquare[sideIndex(side)], -side) != 0 : inCheck != 0;
+  const bool check = inCheck == 2 ? sideToMoveInCheck() != 0 : inCheck != 0;
   // The flag a null move hands its child is the parent's; for the legality
   // shortcut the child needs the truth.
   const bool reallyInCheck =
-      nullAllowedArgument || inCheck == 2 ? check : isAttacked(kingSquare[sideIndex(side)], -side) != 0;
+      nullAllowedArgument || inCheck == 2 ? check : sideToMoveInCheck() != 0;
   int value = check ? 0 : evaluate(a, b);
   const bool boundIsNoMate = -MATE_THRESHOLD < b && b < MATE_THRESHOLD;
 
   if (depth < 4) {
     const int razorMargin = b - 512 - 16 * depth;
     if (hashFrom == 0 && !check && !pvNode && bothSidesHave(pieceCount, 0) && boundIsNoMate && value < razorMargin) {
-      const int q = quiescence(a, b, depth);
+      const int q = quiescence(a, b, depth, reallyInCheck);
       if (q < razorMargin) return q;
     }
     const int staticNull = value - 50 * depth - 256;
@@ -161,12 +165,14 @@ int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck) {
   for (int i; (i = picker.next(pickScore)) >= 0;) {
     const Move m = moveStack[i];
     makeMove(i);
+    ttPrefetch();  // for the child's probe and evaluation, which come next
+    evalCachePrefetch();
     if (!madeMoveLegal(m, reallyInCheck)) {
       takeBack();
       continue;
     }
     legalMoves++;
-    const int givesCheck = isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove);
+    const int givesCheck = madeMoveGivesCheck(m);
 
     int extension = 0;
     if (givesCheck) {

@@ -1,6 +1,8 @@
 // Helpers shared by the search's own sources.
 #pragma once
 
+#include <cstdint>
+
 #include "position/position.h"
 
 // Picks the list's highest remaining orderScore (the earliest of equal ones),
@@ -12,28 +14,74 @@ int pickNextMove(int first, int last, int& pickScore);
 // highest orderScore first, the earliest of equal scores, king captures
 // passed over. The first move is found by one scan (most nodes stop after
 // it); from the second on, the rest of the list is put in that same order
-// once (a stable sort by score) instead of being scanned again per move.
+// once instead of being scanned again per move. The sort runs on local keys,
+// score * 256 plus the reversed place in the list: distinct keys whose
+// descending order is that of the scan. The records handed out from the
+// sort keep their orderScore (nothing reads it once the list is done).
 class MovePicker {
  public:
   MovePicker(int first, int last) : first_(first), last_(last) {}
-  int next(int& pickScore);
+  int next(int& pickScore) {
+    if (++picked_ == 1 || last_ - first_ > MAX_SORTED) return pickNextMove(first_, last_, pickScore);
+    if (picked_ == 2) sortRest();
+    if (position_ == count_) return -1;
+    const int64_t key = key_[++position_];
+    pickScore = static_cast<int>(key >> PLACE_BITS);  // an arithmetic shift: the floor
+    return first_ + PLACE_MASK - static_cast<int>(key & PLACE_MASK);
+  }
 
  private:
-  static constexpr int MAX_SORTED = 256;  // longer lists keep scanning
+  static constexpr int PLACE_BITS = 8, PLACE_MASK = (1 << PLACE_BITS) - 1;
+  static constexpr int MAX_SORTED = PLACE_MASK + 1;  // longer lists keep scanning
+  void sortRest();
   int first_, last_;
   int picked_ = 0;
   int count_ = 0, position_ = 0;
-  int order_[MAX_SORTED];
+  int64_t key_[MAX_SORTED + 1];  // key_[0] stays above every key: the insertion's stop
 };
+
+// The quiescence search with the side to move's check status as alphaBeta
+// takes it: 0 or 1 when the caller has just tested it on this position, 2
+// to have it tested here.
+int quiescence(int alpha, int beta, int depth, int inCheck);
+
+// The transposition entry of the current key: one directly indexed slot per
+// key remainder (the count is a constant, so the remainder compiles to a
+// multiply).
+inline TransEntry& ttSlot() { return transTable[hashKey % static_cast<uint64_t>(TRANS_TABLE_ENTRIES)]; }
+
+// Starts loading the current key's entry into the cache, so that the probe
+// a few hundred instructions later does not wait for memory.
+inline void ttPrefetch() { __builtin_prefetch(&ttSlot()); }
+
+// The same for the evaluation cache entry that the evaluation will look at
+// (the evaluation indexes its cache by the key modulo the entry count).
+inline void evalCachePrefetch() {
+  __builtin_prefetch(&evalCache[hashKey % static_cast<uint64_t>(EVAL_CACHE_ENTRIES)]);
+}
 
 // Row `ply` of the principal variation becomes (from, to) followed by row
 // ply + 1 up to and including its end pair.
 void updatePvRow(int ply, int from, int to);
 
+// Whether the side to move stands in check, and whether the side that has
+// just moved left its own king attacked (what moverKingSafe denies):
+// isAttacked on the king. Each branch names the attacking side as a
+// constant, so that the inlined attack test can fold the offsets that
+// depend on the side.
+inline int sideToMoveInCheck() {
+  return sideToMove == WHITE ? isAttacked(kingSquare[sideIndex(WHITE)], BLACK)
+                             : isAttacked(kingSquare[sideIndex(BLACK)], WHITE);
+}
+inline int moverKingAttacked() {
+  return sideToMove == WHITE ? isAttacked(kingSquare[sideIndex(BLACK)], WHITE)
+                             : isAttacked(kingSquare[sideIndex(WHITE)], BLACK);
+}
+
 // Legality of the move just made (record m), as moverKingSafe answers it.
 // When the mover was not in check and neither moved its king nor took en
 // passant, only the line through the vacated square needs a look.
 inline bool madeMoveLegal(const Move& m, bool moverWasInCheck) {
-  if (moverWasInCheck || m.epVictim != 0 || board[m.to] == -sideToMove * KING) return moverKingSafe() != 0;
+  if (moverWasInCheck || m.epVictim != 0 || board[m.to] == -sideToMove * KING) return moverKingAttacked() == 0;
   return moverKingSafeAfterLeaving(m.from) != 0;
 }

@@ -1,5 +1,7 @@
 // Quiescence search: captures and queen promotions below the horizon, with a
 // stand-pat floor, delta pruning and losing-exchange pruning.
+#include <cstdint>
+
 #include "eval/eval.h"
 #include "search/internal.h"
 #include "search/search.h"
@@ -9,6 +11,8 @@ int quiescenceNodeCount;
 int pickNextMove(int first, int last, int& pickScore) {
   for (;;) {
     int best = -1, bestScore = -INFINITE_SCORE;
+    // Unrolled: the first pick of alphaBeta scans whole lists of some 35 moves.
+#pragma GCC unroll 4
     for (int i = first; i < last; i++)
       if (moveStack[i].orderScore > bestScore) {
         bestScore = moveStack[i].orderScore;
@@ -24,27 +28,19 @@ int pickNextMove(int first, int last, int& pickScore) {
   }
 }
 
-int MovePicker::next(int& pickScore) {
-  if (++picked_ == 1 || last_ - first_ > MAX_SORTED) return pickNextMove(first_, last_, pickScore);
-  if (picked_ == 2) {
-    // Insertion sort by descending score; a move passes only strictly
-    // lower scores, so equal scores keep their list order.
-    for (int i = first_; i < last_; i++) {
-      const int score = moveStack[i].orderScore;
-      if (score <= -INFINITE_SCORE || moveStack[i].captured == KING) continue;
-      int k = count_++;
-      while (k > 0 && moveStack[order_[k - 1]].orderScore < score) {
-        order_[k] = order_[k - 1];
-        k--;
-      }
-      order_[k] = i;
+void MovePicker::sortRest() {
+  key_[0] = INT64_MAX;
+  for (int i = first_; i < last_; i++) {
+    const Move& m = moveStack[i];
+    if (m.orderScore <= -INFINITE_SCORE || m.captured == KING) continue;  // taken, or a king
+    const int64_t key = static_cast<int64_t>(m.orderScore) * MAX_SORTED + (PLACE_MASK - (i - first_));
+    int64_t* p = &key_[++count_];
+    while (p[-1] < key) {  // a move passes only lower keys
+      *p = p[-1];
+      p--;
     }
+    *p = key;
   }
-  if (position_ == count_) return -1;
-  const int i = order_[position_++];
-  pickScore = moveStack[i].orderScore;
-  moveStack[i].orderScore = -INFINITE_SCORE;
-  return i;
 }
 
 void updatePvRow(int ply, int from, int to) {
@@ -61,7 +57,9 @@ void updatePvRow(int ply, int from, int to) {
 
 static inline int typeOn(int sq) { return board[sq] < 0 ? -board[sq] : board[sq]; }
 
-int quiescence(int alpha, int beta, int depth) {
+int quiescence(int alpha, int beta, int depth) { return quiescence(alpha, beta, depth, 2); }
+
+int quiescence(int alpha, int beta, int depth, int inCheck) {
   quiescenceNodeCount++;
   if (searchPly >= SEARCH_PLY_LIMIT) return evaluate(alpha, beta);
   if (iterationDepth >= maxDepth - 1 && depth < -6) return evaluate(alpha, beta);
@@ -69,8 +67,7 @@ int quiescence(int alpha, int beta, int depth) {
 
   const int standPat = evaluate(alpha, beta);
   int value = standPat;
-  const int side = sideToMove;
-  const bool check = isAttacked(kingSquare[sideIndex(side)], -side);
+  const bool check = inCheck == 2 ? sideToMoveInCheck() != 0 : inCheck != 0;
   if (!check && (depth < -6 || standPat >= beta)) return standPat;
   if (standPat > alpha) alpha = standPat;  // a floor even when in check
 
@@ -88,11 +85,12 @@ int quiescence(int alpha, int beta, int depth) {
     }
     const int from = m.from, to = m.to;
     makeMove(i);
+    evalCachePrefetch();  // the child's stand-pat evaluation looks there first
     if (!madeMoveLegal(moveStack[i], check)) {
       takeBack();
       continue;
     }
-    const int s = -quiescence(-beta, -alpha, depth - 1);
+    const int s = -quiescence(-beta, -alpha, depth - 1, madeMoveGivesCheck(moveStack[i]));
     value = s;
     takeBack();
     if (s >= beta) return beta;

@@ -1,13 +1,11 @@
 // Transposition table: one directly indexed slot per key remainder, verified
 // by the whole key; deeper results win the slot, equal depth replaces.
+#include "search/internal.h"
 #include "search/search.h"
 
 int ttProbes;
 int ttHits;
 int ttStores;
-
-// The entry count is a constant, so the remainder compiles to a multiply.
-static inline TransEntry& slot() { return transTable[hashKey % static_cast<uint64_t>(TRANS_TABLE_ENTRIES)]; }
 
 // Only exact scores keep their mate distance, re-counted from the stored
 // position; bounds are clamped inside the mate threshold.
@@ -30,7 +28,7 @@ int ttScoreFromStore(int stored) {
 
 bool ttProbe(TTProbeResult& found) {
   ttProbes++;
-  const TransEntry& e = slot();
+  const TransEntry& e = ttSlot();
   if (static_cast<uint32_t>(e.keyLow) != static_cast<uint32_t>(hashKey) ||
       static_cast<uint32_t>(e.keyHigh) != static_cast<uint32_t>(hashKey >> 32)) {
     hashMove = {0, 0};
@@ -43,7 +41,7 @@ bool ttProbe(TTProbeResult& found) {
 }
 
 void ttStore(int depth, int bound, int score, int from, int to) {
-  TransEntry& e = slot();
+  TransEntry& e = ttSlot();
   if (depth < e.depth) return;
   e.keyLow = static_cast<int32_t>(static_cast<uint32_t>(hashKey));
   e.keyHigh = static_cast<int32_t>(static_cast<uint32_t>(hashKey >> 32));

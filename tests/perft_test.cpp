@@ -146,6 +146,56 @@ TEST(LastPlyCount, MatchesMakingEveryMoveAlongRandomGames) {
   }
 }
 
+// Every legal move of a tree below the position: madeMoveGivesCheck must
+// answer as the full attack test does. Returns the moves compared.
+int compareGivesCheck(int depth, std::string& fault) {
+  if (depth == 0) return 0;
+  generateMoves();
+  const int first = moveListStart[searchPly], last = moveListStart[searchPly + 1];
+  int compared = 0;
+  for (int i = first; i < last && fault.empty(); i++) {
+    makeMove(i);
+    if (moverKingSafe()) {
+      const int full = isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove);
+      if ((madeMoveGivesCheck(moveStack[i]) != 0) != (full != 0)) {
+        char from[3], to[3];
+        fault = std::string(squareName(moveStack[i].from, from)) + squareName(moveStack[i].to, to);
+      }
+      compared += 1 + compareGivesCheck(depth - 1, fault);
+    }
+    takeBack();
+  }
+  return compared;
+}
+
+// The search's check test after a move looks only at the man that moved and
+// the line it opened; along random games (checks, discovered checks, double
+// checks, promotions, castling, en passant) it must agree with the full test.
+TEST(GivesCheck, MatchesTheFullAttackTestAlongRandomGames) {
+  std::mt19937 random(20261222);
+  int compared = 0;
+  for (const PerftCase& c : kPerftCases) {
+    for (int game = 0; game < 6; game++) {
+      vtest::setUp(c.fen);
+      for (int played = 0; played < 60; played++) {
+        std::string fault;
+        compared += compareGivesCheck(2, fault);
+        ASSERT_EQ(fault, "") << c.name << " game " << game << " ply " << played;
+        generateMoves();
+        std::vector<int> legal;
+        for (int i = moveListStart[searchPly]; i < moveListStart[searchPly + 1]; i++) {
+          makeMove(i);
+          if (moverKingSafe()) legal.push_back(i);
+          takeBack();
+        }
+        if (legal.empty()) break;
+        makeMove(legal[random() % legal.size()]);
+      }
+    }
+  }
+  EXPECT_GT(compared, 100000);
+}
+
 // Boards that FEN set-up accepts although no game reaches them: the king that
 // moverKingSafe guards is the one placed last, a second king of the side is
 // an ordinary man (it may stand attacked, and it can shield the guarded one),
