@@ -118,6 +118,21 @@ uint64_t leavesByMaking(int depth) {
   return leaves;
 }
 
+// Makes one of the legal moves of the position at random; false when there
+// is none.
+bool playRandomLegalMove(std::mt19937& random) {
+  generateMoves();
+  std::vector<int> legal;
+  for (int i = moveListStart[searchPly]; i < moveListStart[searchPly + 1]; i++) {
+    makeMove(i);
+    if (moverKingSafe()) legal.push_back(i);
+    takeBack();
+  }
+  if (legal.empty()) return false;
+  makeMove(legal[random() % legal.size()]);
+  return true;
+}
+
 // Random games from each test position pass through pins, checks, en-passant
 // chances, castling and promotions; at every position reached, perft must
 // count the last ply as making every move does.
@@ -130,15 +145,7 @@ TEST(LastPlyCount, MatchesMakingEveryMoveAlongRandomGames) {
       for (; played < 40; played++) {
         ASSERT_EQ(perft(1), leavesByMaking(1)) << c.name << " game " << game << " ply " << played;
         ASSERT_EQ(perft(2), leavesByMaking(2)) << c.name << " game " << game << " ply " << played;
-        generateMoves();
-        std::vector<int> legal;
-        for (int i = moveListStart[searchPly]; i < moveListStart[searchPly + 1]; i++) {
-          makeMove(i);
-          if (moverKingSafe()) legal.push_back(i);
-          takeBack();
-        }
-        if (legal.empty()) break;
-        makeMove(legal[random() % legal.size()]);
+        if (!playRandomLegalMove(random)) break;
       }
       while (played-- > 0) takeBack();
       ASSERT_EQ(positionInconsistency(), nullptr);
@@ -181,15 +188,7 @@ TEST(GivesCheck, MatchesTheFullAttackTestAlongRandomGames) {
         std::string fault;
         compared += compareGivesCheck(2, fault);
         ASSERT_EQ(fault, "") << c.name << " game " << game << " ply " << played;
-        generateMoves();
-        std::vector<int> legal;
-        for (int i = moveListStart[searchPly]; i < moveListStart[searchPly + 1]; i++) {
-          makeMove(i);
-          if (moverKingSafe()) legal.push_back(i);
-          takeBack();
-        }
-        if (legal.empty()) break;
-        makeMove(legal[random() % legal.size()]);
+        if (!playRandomLegalMove(random)) break;
       }
     }
   }
