@@ -116,8 +116,6 @@ struct SquareIndex {
 inline constexpr SquareIndex squareIndex{};
 
 inline uint64_t squareBit(int sq) { return squareIndex.bit[sq]; }
-inline int lowestSquare(uint64_t set) { return squareIndex.square[__builtin_ctzll(set)]; }
-inline int highestSquare(uint64_t set) { return squareIndex.square[63 - __builtin_clzll(set)]; }
 
 // Takes the first square of a set in a side's scan order out of the set and
 // returns it: White's scan goes up from a1, Black's down from h8.
