@@ -215,17 +215,20 @@ const ScoreCase kScoreCases[] = {
 
 class OrderScore : public testing::TestWithParam<ScoreCase> {};
 
-TEST_P(OrderScore, FollowsTheSlotsAndBands) {
-  const ScoreCase& c = GetParam();
+// Sets up the case's board, slots and history, lists the moves with the
+// generator and checks the score of the case's move.
+void expectListedScore(const ScoreCase& c, void (*generate)()) {
   setUp(c.fen);
   fillSlots(c.slots, c.move);
   const SquarePair p = pair(c.move);
   historyTable[historyIndex(board[p.from], p.from, p.to)] = c.history;
-  generateMoves();
+  generate();
   const Move* m = findListed(c.move);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->orderScore, c.expected);
 }
+
+TEST_P(OrderScore, FollowsTheSlotsAndBands) { expectListedScore(GetParam(), generateMoves); }
 
 INSTANTIATE_TEST_SUITE_P(, OrderScore, testing::ValuesIn(kScoreCases),
                          [](const testing::TestParamInfo<ScoreCase>& i) { return std::string(i.param.name); });
@@ -349,17 +352,7 @@ TEST(GenerateCaptures, OnlyTheQueenPromotionsWithTheirScores) {
 
 class CaptureScore : public testing::TestWithParam<ScoreCase> {};
 
-TEST_P(CaptureScore, UsesExchangeValuesAndFewSlots) {
-  const ScoreCase& c = GetParam();
-  setUp(c.fen);
-  fillSlots(c.slots, c.move);
-  const SquarePair p = pair(c.move);
-  historyTable[historyIndex(board[p.from], p.from, p.to)] = c.history;
-  generateCaptures();
-  const Move* m = findListed(c.move);
-  ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->orderScore, c.expected);
-}
+TEST_P(CaptureScore, UsesExchangeValuesAndFewSlots) { expectListedScore(GetParam(), generateCaptures); }
 
 const ScoreCase kCaptureScoreCases[] = {
     {"RookTakesRook", "4k3/8/8/3r4/8/8/8/3RK3 w - - 0 1", "d1d5", 0, 0, 9000},

@@ -105,6 +105,25 @@ TEST(ZobristKeys, KeysDifferByTheSideKeysOrTheEnPassantKey) {
 
 // ---------------------------------------------------------------- new game
 
+// The board and the state of the start position as newGame leaves them
+// (counters and key are checked where they matter).
+void expectStartPosition() {
+  EXPECT_EQ(std::memcmp(board, initialBoard, sizeof board), 0);
+  for (int s = 21; s <= 98; s++)
+    if (moveCounts[s] != 0) {
+      ADD_FAILURE() << "moveCounts[" << s << "] = " << moveCounts[s];
+      break;
+    }
+  EXPECT_EQ(sideToMove, WHITE);
+  EXPECT_EQ(kingSquare[0], 25);
+  EXPECT_EQ(kingSquare[1], 95);
+  EXPECT_EQ(castled[0] | castled[1], 0);
+  EXPECT_EQ(epSquare, 0);
+  EXPECT_EQ(fiftyCounter, 0);
+  EXPECT_EQ(gamePly, 0);
+  EXPECT_EQ(searchPly, 0);
+}
+
 TEST(NewGame, SetsTheStartPositionAndResetsTheSettings) {
   setUp();
   makeListed("e2e4");
@@ -119,16 +138,7 @@ TEST(NewGame, SetsTheStartPositionAndResetsTheSettings) {
   evalCache[4321].score = 77;
   newGame();
 
-  EXPECT_EQ(std::memcmp(board, initialBoard, sizeof board), 0);
-  for (int s = 21; s <= 98; s++) EXPECT_EQ(moveCounts[s], 0) << s;
-  EXPECT_EQ(sideToMove, WHITE);
-  EXPECT_EQ(kingSquare[0], 25);
-  EXPECT_EQ(kingSquare[1], 95);
-  EXPECT_EQ(castled[0] | castled[1], 0);
-  EXPECT_EQ(epSquare, 0);
-  EXPECT_EQ(fiftyCounter, 0);
-  EXPECT_EQ(gamePly, 0);
-  EXPECT_EQ(searchPly, 0);
+  expectStartPosition();
   for (int i = 0; i < 2; i++) {
     EXPECT_EQ(material[i], 4130);
     EXPECT_EQ(pieceCount[i], 7);
@@ -669,16 +679,7 @@ TEST(FenSetup, BadInputPrintsTheMessageAndGivesTheStartPosition) {
     makeListed("e8g8");
     maxDepth = 5;
     EXPECT_EQ(setupPrinting(c.fen.c_str()), "tellusererror Illegal position\n");
-    EXPECT_EQ(std::memcmp(board, initialBoard, sizeof board), 0);
-    for (int s = 21; s <= 98; s++) ASSERT_EQ(moveCounts[s], 0) << s;
-    EXPECT_EQ(sideToMove, WHITE);
-    EXPECT_EQ(kingSquare[0], 25);
-    EXPECT_EQ(kingSquare[1], 95);
-    EXPECT_EQ(castled[0] | castled[1], 0);
-    EXPECT_EQ(epSquare, 0);
-    EXPECT_EQ(fiftyCounter, 0);
-    EXPECT_EQ(gamePly, 0);
-    EXPECT_EQ(searchPly, 0);
+    expectStartPosition();
     EXPECT_EQ(maxDepth, 64);
     EXPECT_EQ(moveListStart[0], 0);
     EXPECT_EQ(positionInconsistency(), nullptr);
