@@ -33,9 +33,11 @@ constexpr int MAX_MEN = 64;
 // Written at the start of every call.
 extern int materialBalance;
 extern int pieceMaterial[2];
-// Rebuilt by every full evaluation.
+// Each side's men in scan order, rebuilt by every explained full evaluation
+// (the plain evaluation reads the men sets of the position instead).
 extern int pieceList[2][MAX_MEN];
 extern int pieceListLength[2];
+// Rebuilt by every full evaluation.
 // White: lowest rank of a white pawn on the file, 8 for none. Black: highest
 // rank of a black pawn, 1 for none. Files 0 and 9 always hold "none".
 extern int rearPawnRank[2][10];

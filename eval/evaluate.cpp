@@ -85,12 +85,18 @@ inline bool hasMatingMaterial(int me) {
   return pawnCount[me] > 0 || (pieceMaterial[me] >= 520 && pieceMaterial[me] != 640);
 }
 
+template <bool Trace>
 void boardScan() {
   // Each side's men in ascending square order (a1, b1, ..., h1, a2, ...,
-  // h8).
-  int whiteMen = 0, blackMen = 0;
-  for (uint64_t men = menSet[0][0]; men != 0;) pieceList[0][whiteMen++] = takeScanSquare<WHITE>(men);
-  for (uint64_t men = menSet[1][0]; men != 0;) pieceList[1][blackMen++] = takeScanSquare<WHITE>(men);
+  // h8). Only the explaining evaluation walks these lists; the plain one
+  // reads the same squares from the men sets.
+  if constexpr (Trace) {
+    for (int me = 0; me < 2; me++) {
+      int n = 0;
+      for (uint64_t men = menSet[me][0]; men != 0;) pieceList[me][n++] = takeScanSquare<WHITE>(men);
+      pieceListLength[me] = n;
+    }
+  }
   // Per file the lowest white pawn (8 for none) and the highest black pawn
   // (1 for none): the lowest and the highest bit of the file's pawns.
   rearPawnRank[0][0] = rearPawnRank[0][9] = 8;
@@ -101,8 +107,6 @@ void boardScan() {
     rearPawnRank[0][file] = white != 0 ? __builtin_ctzll(white) / 8 + 1 : 8;
     rearPawnRank[1][file] = black != 0 ? (63 - __builtin_clzll(black)) / 8 + 1 : 1;
   }
-  pieceListLength[0] = whiteMen;
-  pieceListLength[1] = blackMen;
   fullCount++;
   for (int me = 0; me < 2; me++) {
     knightCount[me] = bishopCount[me] = rookCount[me] = queenCount[me] = 0;
@@ -111,22 +115,45 @@ void boardScan() {
   }
 }
 
+// Sum of a piece term over the side's men of one type, in ascending square
+// order.
+template <int (*Term)(int sq, int side)>
+inline int typeSum(int side, int type) {
+  int sum = 0;
+  for (uint64_t men = menSet[sideIndex(side)][type]; men != 0;) sum += Term(takeScanSquare<WHITE>(men), side);
+  return sum;
+}
+
+template <bool Middlegame>
+int knightPhaseTerm(int sq, int side) {
+  return knightTerm(sq, side, Middlegame);
+}
+
 // The piece loop of one side: the term of every man in list order, with
-// the middlegame or the endgame terms.
+// the middlegame or the endgame terms. The plain evaluation visits the men
+// type by type, each type in list order: the terms read nothing that another
+// type's terms write, so the sum, the counters and every remembered square
+// (first and last knight and rook, last bishop and queen, bishop colour) come
+// out as in list order, with no dispatch on the type of each man. The
+// explaining evaluation records the men in list order.
 template <bool Trace, bool Middlegame>
 int pieceLoop(int side) {
+  if constexpr (!Trace) {
+    // The middlegame evaluation adds its pawns from the structure cache
+    // after the loop.
+    return (Middlegame ? 0 : typeSum<endgamePawn>(side, PAWN)) + typeSum<knightPhaseTerm<Middlegame>>(side, KNIGHT) +
+           typeSum<Middlegame ? bishopMiddlegame : bishopEndgame>(side, BISHOP) +
+           typeSum<Middlegame ? rookMiddlegame : rookEndgame>(side, ROOK) +
+           typeSum<Middlegame ? queenMiddlegame : queenEndgame>(side, QUEEN) +
+           typeSum<Middlegame ? kingMiddlegame : kingEndgame>(side, KING);
+  }
   const int me = sideIndex(side);
   int sum = 0;
   for (int i = 0; i < pieceListLength[me]; i++) {
     const int sq = pieceList[me][i];
     int v = 0;
     switch (typeOf(board[sq])) {
-      case PAWN:
-        // The plain middlegame evaluation adds its pawns from the structure
-        // cache after the loop.
-        if (!Trace && Middlegame) continue;
-        v = Middlegame ? middlegamePawn(sq, side) : endgamePawn(sq, side);
-        break;
+      case PAWN: v = Middlegame ? middlegamePawn(sq, side) : endgamePawn(sq, side); break;
       case KNIGHT: v = knightTerm(sq, side, Middlegame); break;
       case BISHOP: v = Middlegame ? bishopMiddlegame(sq, side) : bishopEndgame(sq, side); break;
       case ROOK: v = Middlegame ? rookMiddlegame(sq, side) : rookEndgame(sq, side); break;
@@ -186,7 +213,7 @@ inline int fromMover(int mb, int w, int b) { return sideToMove == WHITE ? mb + (
 template <bool Trace>
 int middlegameEvaluation() {
   int W = 0, B = 0;
-  boardScan();
+  boardScan<Trace>();
   traceStep<Trace>(1, W, B, materialBalance);
   if (pieceMaterial[0] >= MIDDLEGAME_MATERIAL || pieceMaterial[1] >= MIDDLEGAME_MATERIAL) {
     W += developmentTerm(WHITE);
@@ -246,7 +273,7 @@ inline int fewPawnsPenalty(int me) { return pawnCount[me] == 0 ? 100 : pawnCount
 template <bool Trace>
 int endgameEvaluation(bool noPawns, bool pawnEnding) {
   int W = 0, B = 0, mb = materialBalance;
-  boardScan();
+  boardScan<Trace>();
   traceStep<Trace>(1, W, B, mb);
   W += pieceLoop<Trace, false>(WHITE);
   B += pieceLoop<Trace, false>(BLACK);
