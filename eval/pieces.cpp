@@ -52,16 +52,6 @@ bool nearEnemyKingFile(int file, int side) {
 
 }  // namespace
 
-int lineScan(int sq, const int* directions, int n, int& count) {
-  int centre = 0;
-  for (int i = 0; i < n; i++)
-    for (int t = sq + directions[i]; board[t] == EMPTY; t += directions[i]) {
-      count++;
-      centre += centreTable.value[t];
-    }
-  return centre;
-}
-
 int knightTerm(int sq, int side, bool middlegame) {
   const int me = sideIndex(side);
   knightCount[me]++;
@@ -90,7 +80,7 @@ int bishopMiddlegame(int sq, int side) {
   const bool hemmed = (sq == sideSquare(side, 71) && board[sideSquare(side, 62)] == enemyPawn) ||
                       (sq == sideSquare(side, 78) && board[sideSquare(side, 67)] == enemyPawn);
   int count = 0;
-  const int centre = lineScan(sq, DIAGONAL_DIRECTIONS, 4, count);
+  const int centre = lineScan<false, true>(sq, count);
   return (hemmed ? -40 : 10) + bishopTable.value[me][sq] + centre + bishopMobilityBonus[count] +
          pieceProximityBonus[distanceToEnemyKing(sq, side)];
 }
@@ -102,7 +92,7 @@ int bishopEndgame(int sq, int side) {
   if (const BishopTrap* trap = bishopTrap(sq, side)) return trap->endgame;
   bishopColour[me] = squareColour(sq);
   int count = 0;
-  const int centre = lineScan(sq, DIAGONAL_DIRECTIONS, 4, count);
+  const int centre = lineScan<false, true>(sq, count);
   return bishopTable.value[me][sq] + centre + bishopMobilityBonus[count];
 }
 
@@ -129,7 +119,7 @@ int rookMiddlegame(int sq, int side) {
     v += hasPawnOnFile(-side, file) ? 10 : 30;
   }
   int count = 0;
-  v += lineScan(sq, ORTHOGONAL_DIRECTIONS, 4, count);
+  v += lineScan<true, false>(sq, count);
   v += rookMobilityBonus[count] + pieceProximityBonus[distanceToEnemyKing(sq, side)];
   rememberRook(sq, me);
   return v;
@@ -139,7 +129,7 @@ int rookEndgame(int sq, int side) {
   const int me = sideIndex(side);
   rookCount[me]++;
   int count = 0;
-  int v = rookTable.value[sq] + lineScan(sq, ORTHOGONAL_DIRECTIONS, 4, count);
+  int v = rookTable.value[sq] + lineScan<true, false>(sq, count);
   v += rookMobilityBonus[count];
   if (relativeRank(side, sq) == 7) v += 30;
   // The file bonus differs between the colours: a white rook on a file
@@ -159,7 +149,7 @@ int rookEndgame(int sq, int side) {
 
 int queenActivity(int sq) {
   int count = 0;
-  const int centre = lineScan(sq, ALL_DIRECTIONS, 8, count);
+  const int centre = lineScan<true, true>(sq, count);
   // Rank 7 itself, for a queen of either colour (Black's own seventh rank is
   // rank 2): the one place where the queen's colour does not mirror.
   return (rankOf(sq) == 7 ? 10 : 0) + centre + queenMobilityBonus[count];

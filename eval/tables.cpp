@@ -179,6 +179,41 @@ constexpr Printed DARK_BISHOP_CORNERS = {
     0,   10,  20,  30,  60,  100, 150, 200,
 };
 
+// ---- Line scans by table ----
+// A line scan walks from a slider's square across the empty cells of one
+// direction; the two directions of a line (rank, file, diagonal or
+// anti-diagonal) together depend only on which of the line's cells are
+// occupied. LINE_STEP gives each line's mailbox step.
+constexpr int LINE_STEP[LINE_KINDS] = {1, 10, 11, 9};
+
+constexpr bool onBoard(int sq) { return sq % 10 >= 1 && sq % 10 <= 8 && sq / 10 >= 2 && sq / 10 <= 9; }
+
+// Bit of a cell in the occupancy byte of a line: its rank on a file, its
+// file on the other lines.
+constexpr int lineBit(int line, int sq) { return line == FILE_LINE ? rankOf(sq) - 1 : fileOf(sq) - 1; }
+
+constexpr LineScanTable lineScanTable() {
+  LineScanTable t{};
+  for (int n = 0; n < 64; n++) {
+    const int from = 10 * (n / 8 + 2) + n % 8 + 1;
+    for (int line = 0; line < LINE_KINDS; line++) {
+      const int steps[2] = {LINE_STEP[line], -LINE_STEP[line]};
+      for (int step : steps)
+        for (int sq = from + step; onBoard(sq); sq += step) t.cells[line][n] |= uint64_t{1} << (8 * (rankOf(sq) - 1) + fileOf(sq) - 1);
+      for (int occupied = 0; occupied < 256; occupied++) {
+        int count = 0, centre = 0;
+        for (int step : steps)
+          for (int sq = from + step; onBoard(sq) && !(occupied >> lineBit(line, sq) & 1); sq += step) {
+            count++;
+            centre += CENTRE_SQUARES[printedIndex(rankOf(sq), fileOf(sq))];
+          }
+        t.scan[line][n][occupied] = static_cast<uint16_t>(count + LINE_SCAN_CENTRE * centre);
+      }
+    }
+  }
+  return t;
+}
+
 }  // namespace
 
 const SideTable knightTable = sideTable(KNIGHT_SQUARES, true);
@@ -193,6 +228,8 @@ const SideTable outpostTable = sideTable(OUTPOST_SQUARES, true);
 const SideTable pawnTable = sideTable(PAWN_SQUARES, true);
 const SquareTable kingCentreTable = squareTable(KING_CENTRE_SQUARES);
 const SquareTable bishopCornerTable[2] = {squareTable(LIGHT_BISHOP_CORNERS), squareTable(DARK_BISHOP_CORNERS)};
+constexpr LineScanTable LINE_SCANS = lineScanTable();
+const LineScanTable& lineScans = LINE_SCANS;
 
 // Mobility by the number of empty cells the scans pass (knights: empty targets).
 const int knightMobilityBonus[9] = {-10, -5, 0, 4, 8, 10, 12, 14, 16};

@@ -76,9 +76,50 @@ inline int enemyRearRank(int side, int file) {
 inline int passedBonus(int opponentPieces, int rr) { return passedPawnBonus[minimum(opponentPieces, 7)][rr]; }
 inline int pawnCountIndex(int pawns) { return minimum(pawns, 8); }
 
-// Centre sum of the line scans from sq in the given directions; count gets
-// the number of empty cells passed.
-int lineScan(int sq, const int* directions, int n, int& count);
+// ---- Line scans ----
+// Line scans of a slider, read from a table by the occupancy of the line's
+// cells: scan[line][bit of the square][occupancy byte] holds the empty cells
+// passed in both directions of the line, plus LINE_SCAN_CENTRE times their
+// centre sum. The occupancy byte of a file holds its cells by rank, that of
+// the other lines by file; cells[line][bit] are the line's cells without the
+// square itself.
+enum : int { RANK_LINE = 0, FILE_LINE = 1, DIAGONAL_LINE = 2, ANTI_DIAGONAL_LINE = 3, LINE_KINDS = 4 };
+constexpr int LINE_SCAN_CENTRE = 32;  // above any count of four lines (at most 27)
+struct LineScanTable {
+  uint64_t cells[LINE_KINDS][64];
+  uint16_t scan[LINE_KINDS][64][256];
+};
+extern const LineScanTable& lineScans;
+
+// The scan entry of one line from the square of bit n, given the occupied
+// squares. Multiplying the line's cells, one per file (or, for a file moved
+// to file a, one per rank), gathers them into the top byte without carries.
+template <int Line>
+inline int lineScanEntry(int n, uint64_t occupied) {
+  const uint64_t cells = occupied & lineScans.cells[Line][n];
+  uint64_t index;
+  if constexpr (Line == RANK_LINE)
+    index = (cells >> (n & 56)) & 0xFF;
+  else if constexpr (Line == FILE_LINE)
+    index = ((cells >> (n & 7)) * 0x0102040810204080ull) >> 56;
+  else
+    index = (cells * 0x0101010101010101ull) >> 56;
+  return lineScans.scan[Line][n][index];
+}
+
+// Centre sum of the line scans from sq along the straight lines (rook), the
+// diagonal lines (bishop) or both (queen); count gets the number of empty
+// cells passed.
+template <bool Straight, bool Diagonal>
+inline int lineScan(int sq, int& count) {
+  const uint64_t occupied = menSet[0][0] | menSet[1][0];
+  const int n = __builtin_ctzll(squareBit(sq));
+  unsigned sum = 0;
+  if constexpr (Straight) sum += lineScanEntry<RANK_LINE>(n, occupied) + lineScanEntry<FILE_LINE>(n, occupied);
+  if constexpr (Diagonal) sum += lineScanEntry<DIAGONAL_LINE>(n, occupied) + lineScanEntry<ANTI_DIAGONAL_LINE>(n, occupied);
+  count += static_cast<int>(sum % LINE_SCAN_CENTRE);
+  return static_cast<int>(sum / LINE_SCAN_CENTRE);
+}
 
 // ---- Piece terms (pieces.cpp) ----
 int knightTerm(int sq, int side, bool middlegame);

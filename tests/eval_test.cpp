@@ -7,6 +7,7 @@
 #include <string>
 
 #include "eval/eval.h"
+#include "eval/terms.h"
 #include "movegen/movegen.h"
 
 namespace {
@@ -793,6 +794,48 @@ TEST_F(EvalTest, RandomEditedBoards) {
     castled[1] = static_cast<uint8_t>(next(2));
     for (int sq = 21; sq <= 98; sq++) moveCounts[sq] = next(2);
     evaluateEverywhere();
+  }
+}
+
+// The line scans as the cells are walked: from the square, one direction at
+// a time, across the empty cells up to the first occupied cell or the border.
+int walkedScan(int sq, const int* directions, int n, int& count) {
+  int centre = 0;
+  for (int i = 0; i < n; i++)
+    for (int t = sq + directions[i]; board[t] == EMPTY; t += directions[i]) {
+      count++;
+      centre += centreTable.value[t];
+    }
+  return centre;
+}
+
+TEST_F(EvalTest, LineScansAgreeWithWalkingTheCells) {
+  // Random boards from empty to full, every square as the scan's start
+  // (empty or not): the table must give the walk's count and centre sum
+  // for the rook's, the bishop's and the queen's lines.
+  uint32_t seed = 777;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+  };
+  for (int round = 0; round < 300; round++) {
+    EditedBoard edit;
+    const int men = next(65);
+    for (int i = 0; i < men; i++) edit.put(21 + 10 * next(8) + next(8), next(2) ? PAWN : -ROOK);
+    edit.finish(false);
+    for (int sq = 21; sq <= 98; sq++) {
+      if (board[sq] == OFFBOARD) continue;
+      int counts[3] = {0, 0, 0}, walked[3] = {0, 0, 0};
+      const int centres[3] = {lineScan<true, false>(sq, counts[0]), lineScan<false, true>(sq, counts[1]),
+                              lineScan<true, true>(sq, counts[2])};
+      const int walkedCentres[3] = {walkedScan(sq, ORTHOGONAL_DIRECTIONS, 4, walked[0]),
+                                    walkedScan(sq, DIAGONAL_DIRECTIONS, 4, walked[1]),
+                                    walkedScan(sq, ALL_DIRECTIONS, 8, walked[2])};
+      for (int k = 0; k < 3; k++) {
+        ASSERT_EQ(counts[k], walked[k]) << "square " << sq << " lines " << k << " round " << round;
+        ASSERT_EQ(centres[k], walkedCentres[k]) << "square " << sq << " lines " << k << " round " << round;
+      }
+    }
   }
 }
 
