@@ -19,8 +19,22 @@ constexpr int CASTLE_KING_SIDE = 1;
 constexpr int CASTLE_QUEEN_SIDE = 2;
 
 // Squares of the 10x12 mailbox: a1 = 21 ... h8 = 98; 0 means no square.
-constexpr int fileOf(int sq) { return sq % 10; }      // 1 = a .. 8 = h
-constexpr int rankOf(int sq) { return sq / 10 - 1; }  // 1 .. 8
+// File (sq % 10: 1 = a .. 8 = h) and rank (sq / 10 - 1: 1 .. 8) of every
+// cell 0..119, border cells included, read from a table: the evaluation asks
+// for them at every man it scores.
+struct SquareCoordinates {
+  int8_t file[120];
+  int8_t rank[120];
+  constexpr SquareCoordinates() : file(), rank() {
+    for (int sq = 0; sq < 120; sq++) {
+      file[sq] = static_cast<int8_t>(sq % 10);
+      rank[sq] = static_cast<int8_t>(sq / 10 - 1);
+    }
+  }
+};
+inline constexpr SquareCoordinates squareCoordinates{};
+constexpr int fileOf(int sq) { return squareCoordinates.file[sq]; }
+constexpr int rankOf(int sq) { return squareCoordinates.rank[sq]; }
 
 // A move record. Squares and kinds fit a byte each, which keeps the move
 // lists compact (the generators write millions of records per second).
