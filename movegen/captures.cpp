@@ -74,9 +74,8 @@ static inline void rayCaptures(int s, const int* dirs, int count) {
   const uint64_t targets = pieceTargets<S>();
   for (int k = 0; k < count; k++) {
     if (!(raySquares(s, dirs[k]) & targets)) continue;
-    int t = s + dirs[k];
-    while (board[t] == EMPTY) t += dirs[k];
-    if (pieceTarget<S>(board[t])) plainCapture(s, t);
+    const uint64_t first = firstManOnRay(s, dirs[k]);
+    if (first & targets) plainCapture(s, bitSquare(first));
   }
 }
 

@@ -1,7 +1,7 @@
-// Attack detection on the mailbox. Rays stop on the first non-empty cell; the
-// OFFBOARD border ends every ray and knight jump, so no bounds tests are needed.
-// The men sets tell beforehand which rays and jumps can hold an attacker at
-// all, so only those are walked; the answers are the walks' answers.
+// Attack detection on the mailbox. A ray ends on its first man or at the
+// OFFBOARD border, a knight jump at the border. The men sets tell which rays
+// and jumps can hold an attacker at all and which man a ray meets first; the
+// answers are those of walks over the board.
 #include "position/position.h"
 
 namespace {
@@ -9,13 +9,11 @@ namespace {
 // The eight ray directions: the four diagonals first, then the four straights.
 constexpr int RAY_DIRECTIONS[8] = {9, -9, 11, -11, 1, -1, 10, -10};
 
-// Walks the ray from s in direction d when a candidate attacker stands
-// somewhere on it; true when the first man met is one of the candidates.
+// Whether the first man on the ray from s in direction d is one of the
+// candidates; rays without a candidate are not looked at further.
 inline bool rayHits(int s, int d, uint64_t candidates) {
   if (!(raySquares(s, d) & candidates)) return false;
-  int t = s + d;
-  while (board[t] == EMPTY) t += d;
-  return (squareBit(t) & candidates) != 0;
+  return (firstManOnRay(s, d) & candidates) != 0;
 }
 
 inline int attackedBy(int s, int side) {
@@ -105,10 +103,7 @@ int madeMoveGivesCheck(const Move& m) {
       const int delta = king - m.to;
       const int k = delta < -77 || delta > 77 ? -1 : lineSteps.ray[delta + 77] - 1;
       if (k >= 0 && (type == QUEEN || type == (k < 4 ? BISHOP : ROOK))) {
-        const int d = RAY_DIRECTIONS[k];
-        int t = m.to + d;
-        while (board[t] == EMPTY) t += d;
-        if (t == king) return 1;
+        if (firstManOnRay(m.to, RAY_DIRECTIONS[k]) == squareBit(king)) return 1;
       }
       break;
     }

@@ -130,6 +130,8 @@ struct SquareIndex {
 inline constexpr SquareIndex squareIndex{};
 
 inline uint64_t squareBit(int sq) { return squareIndex.bit[sq]; }
+// The mailbox square of a one-bit set.
+inline int bitSquare(uint64_t bit) { return squareIndex.square[__builtin_ctzll(bit)]; }
 
 // Takes the first square of a set in a side's scan order out of the set and
 // returns it: White's scan goes up from a1, Black's down from h8.
@@ -157,6 +159,16 @@ struct ReachTables {
 };
 extern const ReachTables reach;
 inline uint64_t raySquares(int sq, int direction) { return reach.ray[direction + 11][sq]; }
+
+// The bit of the first man on the ray from sq in a direction, 0 when the ray
+// meets the border first: what a walk over the empty cells stops on. Bits
+// rise with the mailbox squares, so the first man is the lowest one on a
+// rising ray and the highest one on a falling ray.
+inline uint64_t firstManOnRay(int sq, int direction) {
+  const uint64_t men = raySquares(sq, direction) & (menSet[0][0] | menSet[1][0]);
+  if (men == 0) return 0;
+  return direction > 0 ? men & (0 - men) : uint64_t{1} << (63 - __builtin_clzll(men));
+}
 
 // Rebuilds menSet from the board.
 void syncMenSets();
