@@ -41,8 +41,10 @@ int staticExchange(int from, int to) {
   if (board[to - 11] == PAWN) lists[0].add(PLAIN, 0, to - 11);
   if (board[to + 9] == -PAWN) lists[1].add(PLAIN, 0, to + 9);
   if (board[to + 11] == -PAWN) lists[1].add(PLAIN, 0, to + 11);
-  // The men sets still hold the lifted man: they only tell which jumps and
-  // rays can hold an attacker at all; the board decides.
+  // The men sets still hold the lifted man: they tell which jumps and rays
+  // can hold an attacker at all, and without the lifted man which man each
+  // ray meets first.
+  const uint64_t occupied = (menSet[0][0] | menSet[1][0]) & ~squareBit(from);
   const uint64_t knights = menSet[0][KNIGHT] | menSet[1][KNIGHT];
   const uint64_t diagonal = menSet[0][BISHOP] | menSet[1][BISHOP] | menSet[0][QUEEN] | menSet[1][QUEEN];
   const uint64_t straight = menSet[0][ROOK] | menSet[1][ROOK] | menSet[0][QUEEN] | menSet[1][QUEEN];
@@ -53,22 +55,19 @@ int staticExchange(int from, int to) {
     }
   for (int d : DIAGONAL_DIRECTIONS) {
     if (!(raySquares(to, d) & diagonal)) continue;
-    int t = to + d;
-    while (board[t] == EMPTY) t += d;
-    const int type = typeOn(t);
-    if (board[t] != OFFBOARD && (type == BISHOP || type == QUEEN)) lists[board[t] > 0 ? 0 : 1].add(DIAGONAL_LINE, d, t);
+    const uint64_t first = firstManOnRay(to, d, occupied);
+    if (first & diagonal) lists[first & menSet[0][0] ? 0 : 1].add(DIAGONAL_LINE, d, bitSquare(first));
   }
   for (int d : ORTHOGONAL_DIRECTIONS) {
     if (!(raySquares(to, d) & straight)) continue;
-    int t = to + d;
-    while (board[t] == EMPTY) t += d;
-    const int type = typeOn(t);
-    if (board[t] != OFFBOARD && (type == ROOK || type == QUEEN)) lists[board[t] > 0 ? 0 : 1].add(STRAIGHT_LINE, d, t);
+    const uint64_t first = firstManOnRay(to, d, occupied);
+    if (first & straight) lists[first & menSet[0][0] ? 0 : 1].add(STRAIGHT_LINE, d, bitSquare(first));
   }
-  for (int d : ALL_DIRECTIONS) {
-    const int code = board[to + d];
-    if (code == KING || code == -KING) lists[code > 0 ? 0 : 1].add(PLAIN, 0, to + d);
-  }
+  if (reach.king[to] & (menSet[0][KING] | menSet[1][KING]))
+    for (int d : ALL_DIRECTIONS) {
+      const int code = board[to + d];
+      if (code == KING || code == -KING) lists[code > 0 ? 0 : 1].add(PLAIN, 0, to + d);
+    }
 
   int s = -sideToMove;
   if (lists[sideIndex(s)].count == 0) {
@@ -93,8 +92,8 @@ int staticExchange(int from, int to) {
     }
     const Attacker a = list.entry[chosen];
     if (a.kind != PLAIN) {
-      int t = a.square + a.direction;
-      while (board[t] == EMPTY) t += a.direction;
+      const uint64_t behind = firstManOnRay(a.square, a.direction, occupied);
+      const int t = behind != 0 ? bitSquare(behind) : 0;  // square 0 is a border cell
       const int code = board[t] * s;
       if (a.kind == DIAGONAL_LINE && (code == BISHOP || code == QUEEN))
         list.add(PLAIN, 0, t);  // nothing further behind it is uncovered

@@ -24,11 +24,11 @@ void makeMove(int index) {
   u.savedFifty = fiftyCounter;
   u.from = m.from;
   u.to = m.to;
-  u.epVictim = m.epVictim;
-  u.savedEpSquare = epSquare;
   u.captured = m.captured;
   u.promotion = m.promotion;
   u.castleKind = m.castleKind;
+  u.epVictim = m.epVictim;
+  u.savedEpSquare = epSquare;
   gamePly++;
   searchPly++;
 

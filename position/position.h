@@ -49,17 +49,19 @@ struct Move {
 };
 static_assert(sizeof(Move) == 12, "move records are 12 bytes");
 
+// The move's six byte fields come first, in the move record's order, so that
+// making a move copies them as one block.
 struct UndoRecord {
   uint32_t keyLow;
   uint32_t keyHigh;
   int savedFifty;
   uint8_t from;
   uint8_t to;
-  uint8_t epVictim;
-  uint8_t savedEpSquare;
   uint8_t captured;
   uint8_t promotion;
   uint8_t castleKind;
+  uint8_t epVictim;
+  uint8_t savedEpSquare;
   uint8_t kingMoved;  // the move carried the king that kingSquare names
 };
 
@@ -160,14 +162,18 @@ struct ReachTables {
 extern const ReachTables reach;
 inline uint64_t raySquares(int sq, int direction) { return reach.ray[direction + 11][sq]; }
 
-// The bit of the first man on the ray from sq in a direction, 0 when the ray
-// meets the border first: what a walk over the empty cells stops on. Bits
-// rise with the mailbox squares, so the first man is the lowest one on a
-// rising ray and the highest one on a falling ray.
-inline uint64_t firstManOnRay(int sq, int direction) {
-  const uint64_t men = raySquares(sq, direction) & (menSet[0][0] | menSet[1][0]);
+// The bit of the first of the occupied squares on the ray from sq in a
+// direction, 0 when the ray meets the border first: with every man occupied,
+// what a walk over the empty cells stops on. Bits rise with the mailbox
+// squares, so the first man is the lowest one on a rising ray and the
+// highest one on a falling ray.
+inline uint64_t firstManOnRay(int sq, int direction, uint64_t occupied) {
+  const uint64_t men = raySquares(sq, direction) & occupied;
   if (men == 0) return 0;
   return direction > 0 ? men & (0 - men) : uint64_t{1} << (63 - __builtin_clzll(men));
+}
+inline uint64_t firstManOnRay(int sq, int direction) {
+  return firstManOnRay(sq, direction, menSet[0][0] | menSet[1][0]);
 }
 
 // Rebuilds menSet from the board.
