@@ -93,9 +93,26 @@ static inline void pawnCaptures(int s) {
   }
 }
 
+// The side's pawns that list anything: those with a man to take on a
+// forward diagonal (any enemy man, the king too) and those on the last two
+// ranks before promotion (the push is tested on the board). Bits rise by 8
+// a rank; a step to file + 1 adds 1, so a pawn on file h (a) has no forward
+// diagonal to file + 1 (- 1).
+template <int S>
+static inline uint64_t busyPawns() {
+  constexpr uint64_t FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7;
+  const int si = sideIndex(S);
+  const uint64_t enemies = menSet[1 - si][0];
+  const uint64_t taking = S == WHITE ? ((enemies >> 9) & ~FILE_H) | ((enemies >> 7) & ~FILE_A)
+                                     : ((enemies << 9) & ~FILE_A) | ((enemies << 7) & ~FILE_H);
+  const uint64_t promoting = S == WHITE ? 0xFFFF000000000000ull : 0xFFFFull;
+  return menSet[si][PAWN] & (taking | promoting);
+}
+
 template <int S>
 static void capturesFor() {
   const int si = sideIndex(S);
+  const uint64_t busy = busyPawns<S>();
   int remaining = pawnCount[si] + pieceCount[si] + 1;
   for (uint64_t men = menSet[si][0]; remaining > 0 && men != 0;) {
     const int s = takeScanSquare<S>(men);
@@ -103,7 +120,9 @@ static void capturesFor() {
     remaining--;
     if (moveStackTop > MOVE_STACK_SIZE - MOVE_STACK_MARGIN) break;
     switch (code) {
-      case PAWN: pawnCaptures<S>(s); break;
+      case PAWN:
+        if (busy & squareBit(s)) pawnCaptures<S>(s);
+        break;
       case KNIGHT: stepCaptures<S>(s, KNIGHT_OFFSETS, 8, reach.knight[s]); break;
       case BISHOP: rayCaptures<S>(s, DIAGONAL_DIRECTIONS, 4); break;
       case ROOK: rayCaptures<S>(s, ORTHOGONAL_DIRECTIONS, 4); break;

@@ -195,6 +195,69 @@ TEST(GivesCheck, MatchesTheFullAttackTestAlongRandomGames) {
   EXPECT_GT(compared, 100000);
 }
 
+// The quiescence list as walking the board gives it: the men in scan order
+// (White from a1 up, Black from h8 down); per man its directions in the
+// capture generator's order; every ray walked to its first man; pawns take
+// any enemy man, pieces any but the white king; a pawn on the last two
+// ranks before promotion lists its queen promotions, the push first.
+std::vector<std::string> walkedCaptures() {
+  const int S = sideToMove;
+  auto enemy = [S](int code, bool pawn) { return S == WHITE ? code < 0 : code > 0 && code != OFFBOARD && (pawn || code != KING); };
+  auto text = [](int from, int to, bool queen) {
+    char a[3], b[3];
+    return std::string(squareName(from, a)) + squareName(to, b) + (queen ? "q" : "");
+  };
+  std::vector<std::string> list;
+  for (int k = 0; k < 120; k++) {
+    const int s = S == WHITE ? k : 119 - k;
+    if (board[s] == OFFBOARD || board[s] * S <= 0) continue;
+    const int type = board[s] * S;
+    if (type == PAWN) {
+      const bool promoting = S == WHITE ? s >= 81 : s <= 38;
+      if (promoting && board[s + 10 * S] == EMPTY) list.push_back(text(s, s + 10 * S, true));
+      for (int d : {11 * S, 9 * S})
+        if (enemy(board[s + d], true)) list.push_back(text(s, s + d, promoting));
+    } else if (type == KNIGHT || type == KING) {
+      for (int d : type == KNIGHT ? std::vector<int>(KNIGHT_OFFSETS, KNIGHT_OFFSETS + 8)
+                                  : std::vector<int>(ALL_DIRECTIONS, ALL_DIRECTIONS + 8))
+        if (enemy(board[s + d], false)) list.push_back(text(s, s + d, false));
+    } else {
+      const int* dirs = type == BISHOP ? DIAGONAL_DIRECTIONS : type == ROOK ? ORTHOGONAL_DIRECTIONS : ALL_DIRECTIONS;
+      for (int i = 0; i < (type == QUEEN ? 8 : 4); i++) {
+        int t = s + dirs[i];
+        while (board[t] == EMPTY) t += dirs[i];
+        if (enemy(board[t], false)) list.push_back(text(s, t, false));
+      }
+    }
+  }
+  return list;
+}
+
+// Along random games, and on boards with pawns on every rank and file edge,
+// the capture generator must list what walking the board lists, in order.
+TEST(CaptureList, MatchesWalkingTheBoard) {
+  std::mt19937 random(20261223);
+  auto check = [](const std::string& where) {
+    generateCaptures();
+    ASSERT_EQ(vtest::listedMoves(), walkedCaptures()) << where;
+  };
+  for (const PerftCase& c : kPerftCases)
+    for (int game = 0; game < 6; game++) {
+      vtest::setUp(c.fen);
+      for (int played = 0; played < 80; played++) {
+        check(std::string(c.name) + " game " + std::to_string(game) + " ply " + std::to_string(played));
+        if (!playRandomLegalMove(random)) break;
+        searchPly = 0;  // a game move, as the move entry plays it
+      }
+    }
+  for (const char* fen : {"P1p1P2P/1p1P1p1p/P6P/k6K/p6p/8/P1p1P2p/p1P1p2P w - - 0 1",
+                          "P1p1P2P/1p1P1p1p/P6P/k6K/p6p/8/P1p1P2p/p1P1p2P b - - 0 1",
+                          "rn2k2r/1P4P1/8/8/8/8/1p4p1/RN2K2R w - - 0 1", "rn2k2r/1P4P1/8/8/8/8/1p4p1/RN2K2R b - - 0 1"}) {
+    vtest::setUp(fen);
+    check(fen);
+  }
+}
+
 // Boards that FEN set-up accepts although no game reaches them: the king that
 // moverKingSafe guards is the one placed last, a second king of the side is
 // an ordinary man (it may stand attacked, and it can shield the guarded one),
