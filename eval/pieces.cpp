@@ -50,6 +50,16 @@ bool nearEnemyKingFile(int file, int side) {
   return absolute(file - fileOf(kingSquare[sideIndex(-side)])) <= 1;
 }
 
+// The centre values of the eight knight targets of each square, occupied or
+// not (cells off the board count 0).
+const SquareTable knightTargetsCentre = [] {
+  SquareTable t{};
+  for (int sq = 21; sq <= 98; sq++)
+    if (emptyBoard[sq] != OFFBOARD)
+      for (int offset : KNIGHT_OFFSETS) t.value[sq] += centreTable.value[sq + offset];
+  return t;
+}();
+
 }  // namespace
 
 int knightTerm(int sq, int side, bool middlegame) {
@@ -59,11 +69,9 @@ int knightTerm(int sq, int side, bool middlegame) {
     firstKnight[me] = sq;
   else
     lastKnight[me] = sq;
-  int v = knightTable.value[me][sq], empty = 0;
-  for (int offset : KNIGHT_OFFSETS) {
-    v += centreTable.value[sq + offset];
+  int v = knightTable.value[me][sq] + knightTargetsCentre.value[sq], empty = 0;
+  for (int offset : KNIGHT_OFFSETS)
     if (board[sq + offset] == EMPTY) empty++;
-  }
   v += knightMobilityBonus[empty];
   if (middlegame) v += pieceProximityBonus[distanceToEnemyKing(sq, side)];
   return v;

@@ -123,7 +123,11 @@ static void capturesFor() {
       case PAWN:
         if (busy & squareBit(s)) pawnCaptures<S>(s);
         break;
-      case KNIGHT: stepCaptures<S>(s, KNIGHT_OFFSETS, 8, reach.knight[s]); break;
+      case KNIGHT:
+        // KNIGHT_OFFSETS rise, as the bits of the squares they reach do.
+        for (uint64_t hits = reach.knight[s] & pieceTargets<S>(); hits != 0;)
+          plainCapture(s, takeScanSquare<WHITE>(hits));
+        break;
       case BISHOP: rayCaptures<S>(s, DIAGONAL_DIRECTIONS, 4); break;
       case ROOK: rayCaptures<S>(s, ORTHOGONAL_DIRECTIONS, 4); break;
       case QUEEN: rayCaptures<S>(s, ALL_DIRECTIONS, 8); break;

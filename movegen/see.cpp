@@ -48,11 +48,12 @@ int staticExchange(int from, int to) {
   const uint64_t knights = menSet[0][KNIGHT] | menSet[1][KNIGHT];
   const uint64_t diagonal = menSet[0][BISHOP] | menSet[1][BISHOP] | menSet[0][QUEEN] | menSet[1][QUEEN];
   const uint64_t straight = menSet[0][ROOK] | menSet[1][ROOK] | menSet[0][QUEEN] | menSet[1][QUEEN];
-  if (reach.knight[to] & knights)
-    for (int d : KNIGHT_OFFSETS) {
-      const int code = board[to + d];
-      if (code == KNIGHT || code == -KNIGHT) lists[code > 0 ? 0 : 1].add(PLAIN, 0, to + d);
-    }
+  // In the order of KNIGHT_OFFSETS, which rise as the bits do; never the
+  // lifted man.
+  for (uint64_t jumps = reach.knight[to] & knights & occupied; jumps != 0;) {
+    const int sq = takeScanSquare<WHITE>(jumps);
+    lists[board[sq] > 0 ? 0 : 1].add(PLAIN, 0, sq);
+  }
   for (int d : DIAGONAL_DIRECTIONS) {
     if (!(raySquares(to, d) & diagonal)) continue;
     const uint64_t first = firstManOnRay(to, d, occupied);
