@@ -113,8 +113,12 @@ template <int S>
 static void capturesFor() {
   const int si = sideIndex(S);
   const uint64_t busy = busyPawns<S>();
+  uint64_t men = menSet[si][0];
   int remaining = pawnCount[si] + pieceCount[si] + 1;
-  for (uint64_t men = menSet[si][0]; remaining > 0 && men != 0;) {
+  // When the counters cover every man (on every board but some edited
+  // ones), the scan never stops early and the idle pawns need no visit.
+  if (remaining >= __builtin_popcountll(men)) men &= ~(menSet[si][PAWN] & ~busy);
+  while (remaining > 0 && men != 0) {
     const int s = takeScanSquare<S>(men);
     const int code = board[s] * S;
     remaining--;
