@@ -199,7 +199,8 @@ TEST(GivesCheck, MatchesTheFullAttackTestAlongRandomGames) {
 // (White from a1 up, Black from h8 down); per man its directions in the
 // capture generator's order; every ray walked to its first man; pawns take
 // any enemy man, pieces any but the white king; a pawn on the last two
-// ranks before promotion lists its queen promotions, the push first.
+// ranks before promotion lists its queen promotions, the push first. The
+// scan stops after as many men as the side's counters hold (kings once).
 std::vector<std::string> walkedCaptures() {
   const int S = sideToMove;
   auto enemy = [S](int code, bool pawn) { return S == WHITE ? code < 0 : code > 0 && code != OFFBOARD && (pawn || code != KING); };
@@ -208,9 +209,11 @@ std::vector<std::string> walkedCaptures() {
     return std::string(squareName(from, a)) + squareName(to, b) + (queen ? "q" : "");
   };
   std::vector<std::string> list;
-  for (int k = 0; k < 120; k++) {
+  int remaining = pawnCount[sideIndex(S)] + pieceCount[sideIndex(S)] + 1;
+  for (int k = 0; k < 120 && remaining > 0; k++) {
     const int s = S == WHITE ? k : 119 - k;
     if (board[s] == OFFBOARD || board[s] * S <= 0) continue;
+    remaining--;
     const int type = board[s] * S;
     if (type == PAWN) {
       const bool promoting = S == WHITE ? s >= 81 : s <= 38;
@@ -233,8 +236,9 @@ std::vector<std::string> walkedCaptures() {
   return list;
 }
 
-// Along random games, and on boards with pawns on every rank and file edge,
-// the capture generator must list what walking the board lists, in order.
+// Along random games, and on boards with pawns on every rank and file edge
+// (also with stale counters), the capture generator must list what walking
+// the board lists, in order.
 TEST(CaptureList, MatchesWalkingTheBoard) {
   std::mt19937 random(20261223);
   auto check = [](const std::string& where) {
@@ -252,9 +256,16 @@ TEST(CaptureList, MatchesWalkingTheBoard) {
     }
   for (const char* fen : {"P1p1P2P/1p1P1p1p/P6P/k6K/p6p/8/P1p1P2p/p1P1p2P w - - 0 1",
                           "P1p1P2P/1p1P1p1p/P6P/k6K/p6p/8/P1p1P2p/p1P1p2P b - - 0 1",
-                          "rn2k2r/1P4P1/8/8/8/8/1p4p1/RN2K2R w - - 0 1", "rn2k2r/1P4P1/8/8/8/8/1p4p1/RN2K2R b - - 0 1"}) {
+                          "rn2k2r/1P4P1/8/8/8/8/1p4p1/RN2K2R w - - 0 1", "rn2k2r/1P4P1/8/8/8/8/1p4p1/RN2K2R b - - 0 1",
+                          "4k3/ppp5/8/3p4/4P3/8/PPP5/4K2R w - - 0 1", "4k3/ppp5/8/3p4/4P3/8/PPP5/4K2R b - - 0 1"}) {
     vtest::setUp(fen);
     check(fen);
+    // Counters that promise fewer men than stand there (the editor leaves
+    // them so): the scan ends early, busy pawns or not.
+    for (int stale = 1; stale <= 6; stale++) {
+      pawnCount[sideIndex(sideToMove)]--;
+      check(std::string(fen) + " with stale counters " + std::to_string(stale));
+    }
   }
 }
 
