@@ -117,16 +117,26 @@ void boardScan() {
 
 // Sum of a piece term over the side's men of one type, in ascending square
 // order.
-template <int (*Term)(int sq, int side)>
-inline int typeSum(int side, int type) {
+template <int (*Term)(int sq, int side), int Side>
+inline int typeSum(int type) {
   int sum = 0;
-  for (uint64_t men = menSet[sideIndex(side)][type]; men != 0;) sum += Term(takeScanSquare<WHITE>(men), side);
+  for (uint64_t men = menSet[sideIndex(Side)][type]; men != 0;) sum += Term(takeScanSquare<WHITE>(men), Side);
   return sum;
 }
 
 template <bool Middlegame>
 int knightPhaseTerm(int sq, int side) {
   return knightTerm(sq, side, Middlegame);
+}
+
+// The terms of one side's pieces by type, the side a constant.
+template <bool Middlegame, int Side>
+int pieceTypeSums() {
+  return (Middlegame ? 0 : typeSum<endgamePawn, Side>(PAWN)) + typeSum<knightPhaseTerm<Middlegame>, Side>(KNIGHT) +
+         typeSum<Middlegame ? bishopMiddlegame : bishopEndgame, Side>(BISHOP) +
+         typeSum<Middlegame ? rookMiddlegame : rookEndgame, Side>(ROOK) +
+         typeSum<Middlegame ? queenMiddlegame : queenEndgame, Side>(QUEEN) +
+         typeSum<Middlegame ? kingMiddlegame : kingEndgame, Side>(KING);
 }
 
 // The piece loop of one side: the term of every man in list order, with
@@ -141,11 +151,7 @@ int pieceLoop(int side) {
   if constexpr (!Trace) {
     // The middlegame evaluation adds its pawns from the structure cache
     // after the loop.
-    return (Middlegame ? 0 : typeSum<endgamePawn>(side, PAWN)) + typeSum<knightPhaseTerm<Middlegame>>(side, KNIGHT) +
-           typeSum<Middlegame ? bishopMiddlegame : bishopEndgame>(side, BISHOP) +
-           typeSum<Middlegame ? rookMiddlegame : rookEndgame>(side, ROOK) +
-           typeSum<Middlegame ? queenMiddlegame : queenEndgame>(side, QUEEN) +
-           typeSum<Middlegame ? kingMiddlegame : kingEndgame>(side, KING);
+    return side == WHITE ? pieceTypeSums<Middlegame, WHITE>() : pieceTypeSums<Middlegame, BLACK>();
   }
   const int me = sideIndex(side);
   int sum = 0;
