@@ -13,11 +13,13 @@ int pickNextMove(int first, int last, int& pickScore) {
     int best = -1, bestScore = -INFINITE_SCORE;
     // Unrolled: the first pick of alphaBeta scans whole lists of some 35 moves.
 #pragma GCC unroll 4
-    for (int i = first; i < last; i++)
-      if (moveStack[i].orderScore > bestScore) {
-        bestScore = moveStack[i].orderScore;
-        best = i;
-      }
+    for (int i = first; i < last; i++) {
+      // Branch-free: which move leads is not predictable.
+      const int score = moveStack[i].orderScore;
+      const bool better = score > bestScore;
+      bestScore = better ? score : bestScore;
+      best = better ? i : best;
+    }
     if (best < 0) return -1;
     pickScore = bestScore;
     moveStack[best].orderScore = -INFINITE_SCORE;
