@@ -51,8 +51,13 @@ int quiescence(int alpha, int beta, int depth, int inCheck);
 inline TransEntry& ttSlot() { return transTable[hashKey % static_cast<uint64_t>(TRANS_TABLE_ENTRIES)]; }
 
 // Starts loading the current key's entry into the cache, so that the probe
-// a few hundred instructions later does not wait for memory.
-inline void ttPrefetch() { __builtin_prefetch(&ttSlot()); }
+// a few hundred instructions later does not wait for memory. A 28-byte entry
+// can straddle two cache lines: both are asked for.
+inline void ttPrefetch() {
+  const char* entry = reinterpret_cast<const char*>(&ttSlot());
+  __builtin_prefetch(entry);
+  __builtin_prefetch(entry + sizeof(TransEntry) - 1);
+}
 
 // The same for the evaluation cache entry that the evaluation will look at
 // (the evaluation indexes its cache by the key modulo the entry count).
