@@ -85,7 +85,26 @@ inline bool hasMatingMaterial(int me) {
   return pawnCount[me] > 0 || (pieceMaterial[me] >= 520 && pieceMaterial[me] != 640);
 }
 
-template <bool Trace>
+}  // namespace
+
+void scanRearPawns() {
+  // Per file the lowest white pawn (8 for none) and the highest black pawn
+  // (1 for none): the lowest and the highest bit of the file's pawns.
+  rearPawnRank[0][0] = rearPawnRank[0][9] = 8;
+  rearPawnRank[1][0] = rearPawnRank[1][9] = 1;
+  for (int file = 1; file <= 8; file++) {
+    const uint64_t fileSquares = 0x0101010101010101ull << (file - 1);
+    const uint64_t white = menSet[0][PAWN] & fileSquares, black = menSet[1][PAWN] & fileSquares;
+    rearPawnRank[0][file] = white != 0 ? __builtin_ctzll(white) / 8 + 1 : 8;
+    rearPawnRank[1][file] = black != 0 ? (63 - __builtin_clzll(black)) / 8 + 1 : 1;
+  }
+}
+
+namespace {
+
+// RearPawns: whether the scan sets rearPawnRank itself (the plain
+// middlegame evaluation reads it with the pawn structure instead).
+template <bool Trace, bool RearPawns = true>
 void boardScan() {
   // Each side's men in ascending square order (a1, b1, ..., h1, a2, ...,
   // h8). Only the explaining evaluation walks these lists; the plain one
@@ -97,16 +116,7 @@ void boardScan() {
       pieceListLength[me] = n;
     }
   }
-  // Per file the lowest white pawn (8 for none) and the highest black pawn
-  // (1 for none): the lowest and the highest bit of the file's pawns.
-  rearPawnRank[0][0] = rearPawnRank[0][9] = 8;
-  rearPawnRank[1][0] = rearPawnRank[1][9] = 1;
-  for (int file = 1; file <= 8; file++) {
-    const uint64_t fileSquares = 0x0101010101010101ull << (file - 1);
-    const uint64_t white = menSet[0][PAWN] & fileSquares, black = menSet[1][PAWN] & fileSquares;
-    rearPawnRank[0][file] = white != 0 ? __builtin_ctzll(white) / 8 + 1 : 8;
-    rearPawnRank[1][file] = black != 0 ? (63 - __builtin_clzll(black)) / 8 + 1 : 1;
-  }
+  if constexpr (RearPawns) scanRearPawns();
   fullCount++;
   for (int me = 0; me < 2; me++) {
     knightCount[me] = bishopCount[me] = rookCount[me] = queenCount[me] = 0;
@@ -219,7 +229,12 @@ inline int fromMover(int mb, int w, int b) { return sideToMove == WHITE ? mb + (
 template <bool Trace>
 int middlegameEvaluation() {
   int W = 0, B = 0;
-  boardScan<Trace>();
+  // The plain evaluation takes rearPawnRank and the pawn terms from the
+  // pawn-structure cache (both depend on the pawns alone); the pawn terms are
+  // added in step 4 as the loops would.
+  boardScan<Trace, Trace>();
+  int pawnSums[2] = {0, 0};
+  if constexpr (!Trace) middlegamePawnSums(pawnSums);
   traceStep<Trace>(1, W, B, materialBalance);
   if (pieceMaterial[0] >= MIDDLEGAME_MATERIAL || pieceMaterial[1] >= MIDDLEGAME_MATERIAL) {
     W += developmentTerm(WHITE);
@@ -231,8 +246,6 @@ int middlegameEvaluation() {
   W += shelterTerm(WHITE);
   B += shelterTerm(BLACK);
   traceStep<Trace>(3, W, B, materialBalance);
-  int pawnSums[2] = {0, 0};
-  if constexpr (!Trace) middlegamePawnSums(pawnSums);
   W += pieceLoop<Trace, true>(WHITE) + pawnSums[0];
   traceStep<Trace>(4, W, B, materialBalance);
   B += pieceLoop<Trace, true>(BLACK) + pawnSums[1];

@@ -92,14 +92,15 @@ int middlegamePawn(int sq, int side) {
 namespace {
 
 // Middlegame pawn terms by pawn structure: the part the pawns alone decide,
-// summed per side, and the passer parts left to compute. The key is the two
-// pawn sets themselves, so a hit is never a collision; the entries outlive
-// games, as they depend on nothing else.
+// summed per side, the passer parts left to compute, and rearPawnRank. The
+// key is the two pawn sets themselves, so a hit is never a collision; the
+// entries outlive games, as they depend on nothing else.
 constexpr int MAX_CACHED_PASSERS = 8;
 struct PawnStructureEntry {
   uint64_t pawns[2];
   bool valid;
   uint8_t passerCount[2];
+  int8_t rearPawnRank[2][10];
   int structure[2];
   PasserPart passers[2][MAX_CACHED_PASSERS];
 };
@@ -117,7 +118,13 @@ static_assert(PAWN_STRUCTURE_ENTRIES == 1 << 12, "the slot is the top 12 bits of
 void middlegamePawnSums(int sums[2]) {
   const uint64_t white = menSet[0][PAWN], black = menSet[1][PAWN];
   PawnStructureEntry& e = structureSlot(white, black);
-  if (!e.valid || e.pawns[0] != white || e.pawns[1] != black) {
+  if (e.valid && e.pawns[0] == white && e.pawns[1] == black) {
+    for (int me = 0; me < 2; me++)
+      for (int file = 0; file < 10; file++) rearPawnRank[me][file] = e.rearPawnRank[me][file];
+  } else {
+    scanRearPawns();
+    for (int me = 0; me < 2; me++)
+      for (int file = 0; file < 10; file++) e.rearPawnRank[me][file] = static_cast<int8_t>(rearPawnRank[me][file]);
     bool fits = true;
     for (int me = 0; me < 2; me++) {
       const int side = me == 0 ? WHITE : BLACK;

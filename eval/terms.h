@@ -150,8 +150,11 @@ struct PasserPart {
 };
 int middlegamePawnStructure(int sq, int side, PasserPart& passer);
 int passerPartValue(const PasserPart& passer);
-// The middlegame terms of all pawns of each side, [white], [black], read
-// from the pawn-structure cache when it holds the structure.
+// Sets rearPawnRank from the pawn sets.
+void scanRearPawns();
+// Sets rearPawnRank, and the middlegame terms of all pawns of each side,
+// [white], [black]: read from the pawn-structure cache when it holds the
+// structure.
 void middlegamePawnSums(int sums[2]);
 int endgamePawn(int sq, int side);
 void passedPawnRace(int& w, int& b);
