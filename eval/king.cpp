@@ -106,8 +106,13 @@ int developmentTerm(int side) {
   return v + developmentBonus[count];
 }
 
-int shelterTerm(int side) {
-  const int me = sideIndex(side);
+namespace {
+
+// The shelter of one side, the side a constant so that the mirrored squares
+// and the side's rules fold.
+template <int Side>
+int shelterOf() {
+  constexpr int side = Side, me = sideIndex(side);
   const int kf = fileOf(kingSquare[me]);
   // The central rule covers files d to f for the white king but only d and e
   // for the black king: a black king on the f-file is judged as on the wing.
@@ -122,3 +127,7 @@ int shelterTerm(int side) {
   }
   return v * pieceMaterial[1 - me] / FULL_PIECE_MATERIAL;
 }
+
+}  // namespace
+
+int shelterTerm(int side) { return side == WHITE ? shelterOf<WHITE>() : shelterOf<BLACK>(); }
