@@ -769,15 +769,20 @@ TEST_F(EvalTest, PawnsOnTheFirstAndLastRanks) {
     }
 }
 
+// A small repeatable random source for edited boards: next(n) is in 0..n-1.
+struct BoardRandom {
+  uint32_t seed;
+  int operator()(int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+  }
+};
+
 TEST_F(EvalTest, RandomEditedBoards) {
   // Men of any kind on any square, overwriting one another as in the editor
   // (so counters may promise men that are gone), random castling flags and
   // move counters.
-  uint32_t seed = 12345;
-  auto next = [&seed](int n) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
-  };
+  BoardRandom next{12345};
   for (int round = 0; round < 400; round++) {
     EditedBoard edit;
     const int men = next(round % 2 ? 64 : 10);  // crowded boards and endgames
@@ -813,11 +818,7 @@ TEST_F(EvalTest, LineScansAgreeWithWalkingTheCells) {
   // Random boards from empty to full, every square as the scan's start
   // (empty or not): the table must give the walk's count and centre sum
   // for the rook's, the bishop's and the queen's lines.
-  uint32_t seed = 777;
-  auto next = [&seed](int n) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
-  };
+  BoardRandom next{777};
   for (int round = 0; round < 300; round++) {
     EditedBoard edit;
     const int men = next(65);
