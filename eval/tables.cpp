@@ -228,7 +228,9 @@ const SideTable outpostTable = sideTable(OUTPOST_SQUARES, true);
 const SideTable pawnTable = sideTable(PAWN_SQUARES, true);
 const SquareTable kingCentreTable = squareTable(KING_CENTRE_SQUARES);
 const SquareTable bishopCornerTable[2] = {squareTable(LIGHT_BISHOP_CORNERS), squareTable(DARK_BISHOP_CORNERS)};
-constexpr LineScanTable LINE_SCANS = lineScanTable();
+// Built while compiling where the compiler's constant evaluation reaches that
+// far (g++); a compiler with a lower step limit (clang) builds it at start-up.
+const LineScanTable LINE_SCANS = lineScanTable();
 const LineScanTable& lineScans = LINE_SCANS;
 
 // Mobility by the number of empty cells the scans pass (knights: empty targets).
