@@ -243,8 +243,10 @@ int middlegameEvaluation() {
     developmentCount[0] = developmentCount[1] = 0;
   }
   traceStep<Trace>(2, W, B, materialBalance);
-  W += shelterTerm(WHITE);
-  B += shelterTerm(BLACK);
+  int shelter[2];
+  shelterTerms(shelter, !Trace);
+  W += shelter[0];
+  B += shelter[1];
   traceStep<Trace>(3, W, B, materialBalance);
   W += pieceLoop<Trace, true>(WHITE) + pawnSums[0];
   traceStep<Trace>(4, W, B, materialBalance);

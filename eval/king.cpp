@@ -108,10 +108,10 @@ int developmentTerm(int side) {
 
 namespace {
 
-// The shelter of one side, the side a constant so that the mirrored squares
-// and the side's rules fold.
+// The shelter of one side before it is scaled by the enemy's pieces, the
+// side a constant so that the mirrored squares and the side's rules fold.
 template <int Side>
-int shelterOf() {
+int unscaledShelter() {
   constexpr int side = Side, me = sideIndex(side);
   const int kf = fileOf(kingSquare[me]);
   // The central rule covers files d to f for the white king but only d and e
@@ -125,9 +125,51 @@ int shelterOf() {
     if (kf > 1) v += openFileTest(side, kf - 1, 16, 8);
     if (kf < 8) v += openFileTest(side, kf + 1, 16, 8);
   }
-  return v * pieceMaterial[1 - me] / FULL_PIECE_MATERIAL;
+  return v;
+}
+
+// Unscaled shelters of both sides by everything they read: the two pawn
+// sets, the two king squares, the castling flags and whether a bishop of the
+// side stands on b2 or g2 (b7 or g7 for Black), the only cell besides pawns
+// that a wing rule looks at. Kings and pawns seldom move in a search, so
+// most evaluations find their shelters here.
+struct ShelterEntry {
+  uint64_t pawns[2];
+  uint32_t context;  // the rest of the key; 0 marks an empty entry
+  int16_t value[2];
+};
+constexpr int SHELTER_ENTRIES = 1024;
+ShelterEntry shelterCache[SHELTER_ENTRIES];
+
+uint32_t shelterContext() {
+  const uint32_t bishops = (board[32] == BISHOP) | (board[37] == BISHOP) << 1 | (board[82] == -BISHOP) << 2 |
+                           (board[87] == -BISHOP) << 3;
+  return 1u << 31 | bishops << 16 | static_cast<uint32_t>(castled[0] != 0) << 15 |
+         static_cast<uint32_t>(castled[1] != 0) << 14 | static_cast<uint32_t>(kingSquare[1]) << 7 |
+         static_cast<uint32_t>(kingSquare[0]);
 }
 
 }  // namespace
 
-int shelterTerm(int side) { return side == WHITE ? shelterOf<WHITE>() : shelterOf<BLACK>(); }
+void shelterTerms(int sums[2], bool cached) {
+  int unscaled[2];
+  if (cached) {
+    const uint64_t white = menSet[0][PAWN], black = menSet[1][PAWN];
+    const uint32_t context = shelterContext();
+    const uint64_t mixed = (white * 0x9E3779B97F4A7C15ull) ^ (black * 0xC2B2AE3D27D4EB4Full) ^
+                           (context * 0x165667B19E3779F9ull);
+    ShelterEntry& e = shelterCache[mixed >> 54];
+    static_assert(SHELTER_ENTRIES == 1 << 10, "the slot is the top 10 bits of the mixed key");
+    if (e.context != context || e.pawns[0] != white || e.pawns[1] != black) {
+      e = {{white, black}, context, {static_cast<int16_t>(unscaledShelter<WHITE>()),
+                                     static_cast<int16_t>(unscaledShelter<BLACK>())}};
+    }
+    unscaled[0] = e.value[0];
+    unscaled[1] = e.value[1];
+  } else {
+    unscaled[0] = unscaledShelter<WHITE>();
+    unscaled[1] = unscaledShelter<BLACK>();
+  }
+  sums[0] = unscaled[0] * pieceMaterial[1] / FULL_PIECE_MATERIAL;
+  sums[1] = unscaled[1] * pieceMaterial[0] / FULL_PIECE_MATERIAL;
+}

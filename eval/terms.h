@@ -161,7 +161,10 @@ void passedPawnRace(int& w, int& b);
 
 // ---- Development and king shelter (king.cpp) ----
 int developmentTerm(int side);
-int shelterTerm(int side);
+// King shelter of [white], [black], scaled by the enemy's piece material;
+// the plain evaluation reads the unscaled values from a cache (the
+// explaining one computes them, so that comparing the two checks the cache).
+void shelterTerms(int sums[2], bool cached);
 
 // ---- Endgame evaluators (endgames.cpp) ----
 // An evaluator returns EVALUATOR_DECLINED, before storing anything, when a

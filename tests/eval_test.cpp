@@ -725,6 +725,38 @@ TEST_F(EvalTest, PawnStructureCacheFollowsThePiecesOfEachBoard) {
   }
 }
 
+// The plain evaluation reads the king shelters from a cache; the explaining
+// one computes them. Boards with the same pawns in a row (the first fills
+// the entry), each changing one thing besides pawns that a shelter reads: a
+// bishop on b2, g2, b7 or g7 in front of a knight-file pawn on the third
+// rank, a king, a castling flag (the pawn storm counts only when both sides
+// have castled).
+TEST_F(EvalTest, ShelterCacheFollowsKingsBishopsAndCastling) {
+  const struct {
+    const char* fen;
+    int castledWhite, castledBlack;
+  } boards[] = {
+      {"rnbq1rk1/ppppppbp/6p1/8/8/6P1/PPPPPPBP/RNBQ1RK1 w - - 0 1", 1, 1},
+      {"rnbq1rk1/ppppppbp/6p1/8/8/6PB/PPPPPP1P/RNBQ1RK1 w - - 0 1", 1, 1},  // Bg2 to h3
+      {"rnbq1rk1/pppppp1p/6pb/8/8/6PB/PPPPPP1P/RNBQ1RK1 w - - 0 1", 1, 1},  // Bg7 to h6
+      {"rnbq1r1k/pppppp1p/6pb/8/8/6PB/PPPPPP1P/RNBQ1RK1 w - - 0 1", 1, 1},  // Kg8 to h8
+      {"rnbq1r1k/pppppp1p/6pb/8/8/6PB/PPPPPP1P/RNBQ1R1K w - - 0 1", 1, 1},  // Kg1 to h1
+      {"2kr3r/pbppqppp/1p6/8/8/1P6/PBPPQPPP/2KR3R w - - 0 1", 1, 1},
+      {"2kr3r/pbppqppp/1p6/8/8/BP6/P1PPQPPP/2KR3R w - - 0 1", 1, 1},  // Bb2 to a3
+      {"2kr3r/p1ppqppp/bp6/8/8/BP6/P1PPQPPP/2KR3R w - - 0 1", 1, 1},  // Bb7 to a6
+      {"2kr1bnr/pppq4/8/6p1/5p1p/8/5PPP/RNBQ1RK1 w - - 0 1", 1, 1},   // storm on g1
+      {"2kr1bnr/pppq4/8/6p1/5p1p/8/5PPP/RNBQ1RK1 w - - 0 1", 0, 1},
+      {"2kr1bnr/pppq4/8/6p1/5p1p/8/5PPP/RNBQ1RK1 w - - 0 1", 1, 0},
+  };
+  for (const auto& b : boards) {
+    SCOPED_TRACE(b.fen);
+    load(b.fen);
+    castled[0] = static_cast<uint8_t>(b.castledWhite);
+    castled[1] = static_cast<uint8_t>(b.castledBlack);
+    evaluateEverywhere();
+  }
+}
+
 TEST_F(EvalTest, EditedBoardsWithSixtyFourMen) {
   // Every square taken: White on ranks 1-4, Black on ranks 5-8, pawns on the
   // first and last ranks too; then kings placed over men (counters keep
