@@ -69,10 +69,9 @@ int knightTerm(int sq, int side, bool middlegame) {
     firstKnight[me] = sq;
   else
     lastKnight[me] = sq;
-  int v = knightTable.value[me][sq] + knightTargetsCentre.value[sq], empty = 0;
-  for (int offset : KNIGHT_OFFSETS)
-    if (board[sq + offset] == EMPTY) empty++;
-  v += knightMobilityBonus[empty];
+  // Empty targets: the target squares no man stands on.
+  const int empty = bitCount(reach.knight[sq] & ~(menSet[0][0] | menSet[1][0]));
+  int v = knightTable.value[me][sq] + knightTargetsCentre.value[sq] + knightMobilityBonus[empty];
   if (middlegame) v += pieceProximityBonus[distanceToEnemyKing(sq, side)];
   return v;
 }

@@ -117,7 +117,7 @@ static void capturesFor() {
   int remaining = pawnCount[si] + pieceCount[si] + 1;
   // When the counters cover every man (on every board but some edited
   // ones), the scan never stops early and the idle pawns need no visit.
-  if (remaining >= __builtin_popcountll(men)) men &= ~(menSet[si][PAWN] & ~busy);
+  if (remaining >= bitCount(men)) men &= ~(menSet[si][PAWN] & ~busy);
   while (remaining > 0 && men != 0) {
     const int s = takeScanSquare<S>(men);
     const int code = board[s] * S;

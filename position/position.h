@@ -160,6 +160,19 @@ struct ReachTables {
   ReachTables();
 };
 extern const ReachTables reach;
+// Number of set bits, by adding neighbouring bit counts in parallel (the
+// generic x86-64 target has no population-count instruction; a native build
+// gets one from the compiler).
+inline int bitCount(uint64_t x) {
+#ifdef __POPCNT__
+  return __builtin_popcountll(x);
+#else
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+#endif
+}
 inline uint64_t raySquares(int sq, int direction) { return reach.ray[direction + 11][sq]; }
 
 // The bit of the first of the occupied squares on the ray from sq in a
