@@ -70,7 +70,7 @@ int knightTerm(int sq, int side, bool middlegame) {
   else
     lastKnight[me] = sq;
   // Empty targets: the target squares no man stands on.
-  const int empty = bitCount(reach.knight[sq] & ~(menSet[0][0] | menSet[1][0]));
+  const int empty = bitCount(reach.knight[sq] & ~occupiedSquares());
   int v = knightTable.value[me][sq] + knightTargetsCentre.value[sq] + knightMobilityBonus[empty];
   if (middlegame) v += pieceProximityBonus[distanceToEnemyKing(sq, side)];
   return v;

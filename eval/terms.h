@@ -112,7 +112,7 @@ inline int lineScanEntry(int n, uint64_t occupied) {
 // cells passed.
 template <bool Straight, bool Diagonal>
 inline int lineScan(int sq, int& count) {
-  const uint64_t occupied = menSet[0][0] | menSet[1][0];
+  const uint64_t occupied = occupiedSquares();
   const int n = __builtin_ctzll(squareBit(sq));
   unsigned sum = 0;
   if constexpr (Straight) sum += lineScanEntry<RANK_LINE>(n, occupied) + lineScanEntry<FILE_LINE>(n, occupied);

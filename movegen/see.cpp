@@ -44,7 +44,7 @@ int staticExchange(int from, int to) {
   // The men sets still hold the lifted man: they tell which jumps and rays
   // can hold an attacker at all, and without the lifted man which man each
   // ray meets first.
-  const uint64_t occupied = (menSet[0][0] | menSet[1][0]) & ~squareBit(from);
+  const uint64_t occupied = occupiedSquares() & ~squareBit(from);
   const uint64_t knights = menSet[0][KNIGHT] | menSet[1][KNIGHT];
   const uint64_t diagonal = menSet[0][BISHOP] | menSet[1][BISHOP] | menSet[0][QUEEN] | menSet[1][QUEEN];
   const uint64_t straight = menSet[0][ROOK] | menSet[1][ROOK] | menSet[0][QUEEN] | menSet[1][QUEEN];

@@ -173,6 +173,8 @@ inline int bitCount(uint64_t x) {
   return static_cast<int>((x * 0x0101010101010101ull) >> 56);
 #endif
 }
+// The squares some man stands on.
+inline uint64_t occupiedSquares() { return menSet[0][0] | menSet[1][0]; }
 inline uint64_t raySquares(int sq, int direction) { return reach.ray[direction + 11][sq]; }
 
 // The bit of the first of the occupied squares on the ray from sq in a
@@ -186,7 +188,7 @@ inline uint64_t firstManOnRay(int sq, int direction, uint64_t occupied) {
   return direction > 0 ? men & (0 - men) : uint64_t{1} << (63 - __builtin_clzll(men));
 }
 inline uint64_t firstManOnRay(int sq, int direction) {
-  return firstManOnRay(sq, direction, menSet[0][0] | menSet[1][0]);
+  return firstManOnRay(sq, direction, occupiedSquares());
 }
 
 // Rebuilds menSet from the board.
