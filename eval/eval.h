@@ -15,8 +15,8 @@ int evaluate(int alpha, int beta);
 void evalCacheStore(int score, int side);
 
 // Evaluations ended by the lazy cut, and full evaluations (board scans).
-extern long lazyCount;
-extern long fullCount;
+extern thread_local long lazyCount;
+extern thread_local long fullCount;
 
 // ---- Phase and margins ----
 constexpr int ENDGAME_MATERIAL = 1700;
@@ -31,32 +31,32 @@ constexpr int MAX_MEN = 64;
 
 // ---- Working state of the evaluation (per side: White 0, Black 1) ----
 // Written at the start of every call.
-extern int materialBalance;
-extern int pieceMaterial[2];
+extern thread_local int materialBalance;
+extern thread_local int pieceMaterial[2];
 // Each side's men in scan order, rebuilt by every explained full evaluation
 // (the plain evaluation reads the men sets of the position instead).
-extern int pieceList[2][MAX_MEN];
-extern int pieceListLength[2];
+extern thread_local int pieceList[2][MAX_MEN];
+extern thread_local int pieceListLength[2];
 // Rebuilt by every full evaluation.
 // White: lowest rank of a white pawn on the file, 8 for none. Black: highest
 // rank of a black pawn, 1 for none. Files 0 and 9 always hold "none".
-extern int rearPawnRank[2][10];
-extern int knightCount[2];
-extern int bishopCount[2];
-extern int rookCount[2];
-extern int queenCount[2];
-extern int developmentCount[2];
+extern thread_local int rearPawnRank[2][10];
+extern thread_local int knightCount[2];
+extern thread_local int bishopCount[2];
+extern thread_local int rookCount[2];
+extern thread_local int queenCount[2];
+extern thread_local int developmentCount[2];
 // Reset by every call, lazy or not.
-extern int passerRace[2];
-extern int unstoppablePassers[2];
+extern thread_local int passerRace[2];
+extern thread_local int unstoppablePassers[2];
 // Squares remembered by the piece loops (0 = none).
-extern int firstKnight[2];
-extern int lastKnight[2];
-extern int firstRook[2];
-extern int lastRook[2];
-extern int queenSquare[2];
-extern int bishopSquare[2];  // latest bishop met, trapped or not
-extern int bishopColour[2];  // endgame: colour of the latest untrapped bishop, 2 for none
+extern thread_local int firstKnight[2];
+extern thread_local int lastKnight[2];
+extern thread_local int firstRook[2];
+extern thread_local int lastRook[2];
+extern thread_local int queenSquare[2];
+extern thread_local int bishopSquare[2];  // latest bishop met, trapped or not
+extern thread_local int bishopColour[2];  // endgame: colour of the latest untrapped bishop, 2 for none
 
 // ---- Explanation for the developer's tool ----
 enum class EvalPath { LazyCut, Cache, InsufficientMaterial, EndgameEvaluator, Middlegame, Endgame };

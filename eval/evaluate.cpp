@@ -7,32 +7,32 @@
 
 #include "eval/terms.h"
 
-long lazyCount;
-long fullCount;
+thread_local long lazyCount;
+thread_local long fullCount;
 
-int materialBalance;
-int pieceMaterial[2];
-int pieceList[2][MAX_MEN];
-int pieceListLength[2];
-int rearPawnRank[2][10];
-int knightCount[2];
-int bishopCount[2];
-int rookCount[2];
-int queenCount[2];
-int developmentCount[2];
-int passerRace[2];
-int unstoppablePassers[2];
-int firstKnight[2];
-int lastKnight[2];
-int firstRook[2];
-int lastRook[2];
-int queenSquare[2];
-int bishopSquare[2];
-int bishopColour[2];
+thread_local int materialBalance;
+thread_local int pieceMaterial[2];
+thread_local int pieceList[2][MAX_MEN];
+thread_local int pieceListLength[2];
+thread_local int rearPawnRank[2][10];
+thread_local int knightCount[2];
+thread_local int bishopCount[2];
+thread_local int rookCount[2];
+thread_local int queenCount[2];
+thread_local int developmentCount[2];
+thread_local int passerRace[2];
+thread_local int unstoppablePassers[2];
+thread_local int firstKnight[2];
+thread_local int lastKnight[2];
+thread_local int firstRook[2];
+thread_local int lastRook[2];
+thread_local int queenSquare[2];
+thread_local int bishopSquare[2];
+thread_local int bishopColour[2];
 
 namespace {
 
-EvalExplanation* trace;  // set only while explainEvaluation runs
+thread_local EvalExplanation* trace;  // set only while explainEvaluation runs
 
 template <bool Trace>
 inline void tracePath(EvalPath path, const char* evaluator = nullptr) {

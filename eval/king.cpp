@@ -139,7 +139,7 @@ struct ShelterEntry {
   int16_t value[2];
 };
 constexpr int SHELTER_ENTRIES = 1024;
-ShelterEntry shelterCache[SHELTER_ENTRIES];
+thread_local ShelterEntry shelterCache[SHELTER_ENTRIES];
 
 uint32_t shelterContext() {
   const uint32_t bishops = (board[32] == BISHOP) | (board[37] == BISHOP) << 1 | (board[82] == -BISHOP) << 2 |

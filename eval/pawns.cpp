@@ -105,7 +105,7 @@ struct PawnStructureEntry {
   PasserPart passers[2][MAX_CACHED_PASSERS];
 };
 constexpr int PAWN_STRUCTURE_ENTRIES = 4096;
-PawnStructureEntry pawnStructures[PAWN_STRUCTURE_ENTRIES];
+thread_local PawnStructureEntry pawnStructures[PAWN_STRUCTURE_ENTRIES];
 
 PawnStructureEntry& structureSlot(uint64_t white, uint64_t black) {
   const uint64_t mixed = white * 0x9E3779B97F4A7C15ull ^ (black + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;

@@ -5,16 +5,16 @@
 
 #include "search/search.h"
 
-Move moveStack[MOVE_STACK_SIZE];
-int moveStackTop;
-int moveListStart[MAX_PLY];
+thread_local Move moveStack[MOVE_STACK_SIZE];
+thread_local int moveStackTop;
+thread_local int moveListStart[MAX_PLY];
 
-SquarePair hashMove;
-SquarePair mateKiller[MAX_PLY];
-SquarePair killer1[MAX_PLY];
-SquarePair killer2[MAX_PLY];
-int historyTable[HISTORY_SIZE];
-int maxHistory;
+thread_local SquarePair hashMove;
+thread_local SquarePair mateKiller[MAX_PLY];
+thread_local SquarePair killer1[MAX_PLY];
+thread_local SquarePair killer2[MAX_PLY];
+thread_local int historyTable[HISTORY_SIZE];
+thread_local int maxHistory;
 
 const int exchangeValue[7] = {0, 100, 400, 400, 600, 1200, 5000};
 const int DIAGONAL_DIRECTIONS[4] = {9, -9, -11, 11};
@@ -34,7 +34,7 @@ static inline bool same(const SquarePair& p, int from, int to) { return p.from =
 // Squares that an ordering slot of the current ply names as its from-square
 // are marked while a list is written: a quiet move from any other square
 // takes its history score without five comparisons.
-static bool slotFrom[120];
+static thread_local bool slotFrom[120];
 
 namespace {
 struct SlotMarks {

@@ -21,18 +21,18 @@ struct SquarePair {
   int to;
 };
 
-extern Move moveStack[MOVE_STACK_SIZE];
-extern int moveStackTop;
-extern int moveListStart[MAX_PLY];
+extern thread_local Move moveStack[MOVE_STACK_SIZE];
+extern thread_local int moveStackTop;
+extern thread_local int moveListStart[MAX_PLY];
 
 // Ordering inputs.
-extern SquarePair hashMove;
-extern SquarePair mateKiller[MAX_PLY];
-extern SquarePair killer1[MAX_PLY];
-extern SquarePair killer2[MAX_PLY];
+extern thread_local SquarePair hashMove;
+extern thread_local SquarePair mateKiller[MAX_PLY];
+extern thread_local SquarePair killer1[MAX_PLY];
+extern thread_local SquarePair killer2[MAX_PLY];
 constexpr int HISTORY_SIZE = 140000;
-extern int historyTable[HISTORY_SIZE];
-extern int maxHistory;
+extern thread_local int historyTable[HISTORY_SIZE];
+extern thread_local int maxHistory;
 extern const int exchangeValue[7];
 
 extern const int DIAGONAL_DIRECTIONS[4];

@@ -9,21 +9,21 @@
 
 #include "movegen/movegen.h"
 
-int board[120];
-int moveCounts[120];
-int sideToMove;
-int kingSquare[2];
-uint8_t castled[2];
-int epSquare;
-int fiftyCounter;
-int gamePly;
-int searchPly;
-int material[2];
-int pieceCount[2];
-int pawnCount[2];
-uint64_t hashKey;
-uint64_t menSet[2][7];
-UndoRecord undoStack[UNDO_STACK_SIZE];
+thread_local int board[120];
+thread_local int moveCounts[120];
+thread_local int sideToMove;
+thread_local int kingSquare[2];
+thread_local uint8_t castled[2];
+thread_local int epSquare;
+thread_local int fiftyCounter;
+thread_local int gamePly;
+thread_local int searchPly;
+thread_local int material[2];
+thread_local int pieceCount[2];
+thread_local int pawnCount[2];
+thread_local uint64_t hashKey;
+thread_local uint64_t menSet[2][7];
+thread_local UndoRecord undoStack[UNDO_STACK_SIZE];
 
 int level;
 int maxDepth;
@@ -35,7 +35,7 @@ int uciMode;
 int twoPlayerMode;
 
 TransEntry* transTable;
-EvalCacheEntry* evalCache;
+thread_local EvalCacheEntry* evalCache;
 int transTableSize;
 int evalCacheSize;
 

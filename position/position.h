@@ -92,20 +92,20 @@ constexpr int MAX_GAME_PLY = 2048;
 constexpr int UNDO_STACK_SIZE = MAX_GAME_PLY + 80;
 
 // ---- Position state ----
-extern int board[120];
-extern int moveCounts[120];
-extern int sideToMove;
-extern int kingSquare[2];
-extern uint8_t castled[2];
-extern int epSquare;
-extern int fiftyCounter;
-extern int gamePly;
-extern int searchPly;
-extern int material[2];
-extern int pieceCount[2];
-extern int pawnCount[2];
-extern uint64_t hashKey;
-extern UndoRecord undoStack[UNDO_STACK_SIZE];
+extern thread_local int board[120];
+extern thread_local int moveCounts[120];
+extern thread_local int sideToMove;
+extern thread_local int kingSquare[2];
+extern thread_local uint8_t castled[2];
+extern thread_local int epSquare;
+extern thread_local int fiftyCounter;
+extern thread_local int gamePly;
+extern thread_local int searchPly;
+extern thread_local int material[2];
+extern thread_local int pieceCount[2];
+extern thread_local int pawnCount[2];
+extern thread_local uint64_t hashKey;
+extern thread_local UndoRecord undoStack[UNDO_STACK_SIZE];
 
 // ---- Men by side and type, one bit per playing square ----
 // Bit 8 * (rank - 1) + (file - 1): a1 is bit 0, h8 bit 63, so ascending bits
@@ -113,7 +113,7 @@ extern UndoRecord undoStack[UNDO_STACK_SIZE];
 // holds the side's men of that type; type 0 holds all of the side's men.
 // They mirror the board: make / take back keep them, and every other writer
 // of the board ends with syncMenSets.
-extern uint64_t menSet[2][7];
+extern thread_local uint64_t menSet[2][7];
 
 // Bit of a mailbox square (0 for the border cells) and the mailbox square of
 // a bit.
@@ -218,7 +218,7 @@ uint64_t hashKeyFromScratch();  // what computeHashKey would store
 constexpr int TRANS_TABLE_ENTRIES = 1198372;
 constexpr int EVAL_CACHE_ENTRIES = 524288;
 extern TransEntry* transTable;
-extern EvalCacheEntry* evalCache;
+extern thread_local EvalCacheEntry* evalCache;
 extern int transTableSize;
 extern int evalCacheSize;
 

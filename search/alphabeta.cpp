@@ -9,12 +9,12 @@
 #include "search/internal.h"
 #include "search/search.h"
 
-int iterationDepth;
+thread_local int iterationDepth;
 int stopSearch;
-int firstRootMove;
-int nodeCount;
-int nullMovesTried;
-int nullMovesSucceeded;
+thread_local int firstRootMove;
+thread_local int nodeCount;
+thread_local int nullMovesTried;
+thread_local int nullMovesSucceeded;
 
 // The passed turn of a null move is marked by flipping bits of the key's low
 // half instead of exchanging the side keys.

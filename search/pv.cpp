@@ -1,3 +1,3 @@
 #include "search/search.h"
 
-SquarePair pvTable[MAX_PLY][PV_ROW_LENGTH];
+thread_local SquarePair pvTable[MAX_PLY][PV_ROW_LENGTH];

@@ -6,7 +6,7 @@
 #include "search/internal.h"
 #include "search/search.h"
 
-int quiescenceNodeCount;
+thread_local int quiescenceNodeCount;
 
 int pickNextMove(int first, int last, int& pickScore) {
   for (;;) {

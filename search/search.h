@@ -20,19 +20,19 @@ constexpr int SEARCH_PLY_LIMIT = MAX_GENERATION_PLY;
 // Principal-variation rows: row p holds the best line below the node at ply p
 // as (from, to) pairs ended by a pair whose from is 0. Row 0 is the root line.
 constexpr int PV_ROW_LENGTH = MAX_PLY + 1;
-extern SquarePair pvTable[MAX_PLY][PV_ROW_LENGTH];
+extern thread_local SquarePair pvTable[MAX_PLY][PV_ROW_LENGTH];
 
 // ---- Search state ----
-extern int iterationDepth;
+extern thread_local int iterationDepth;
 extern int stopSearch;
-extern int firstRootMove;
-extern int nodeCount;
-extern int quiescenceNodeCount;
-extern int nullMovesTried;
-extern int nullMovesSucceeded;
-extern int ttProbes;
-extern int ttHits;
-extern int ttStores;
+extern thread_local int firstRootMove;
+extern thread_local int nodeCount;
+extern thread_local int quiescenceNodeCount;
+extern thread_local int nullMovesTried;
+extern thread_local int nullMovesSucceeded;
+extern thread_local int ttProbes;
+extern thread_local int ttHits;
+extern thread_local int ttStores;
 
 // ---- Transposition table ----
 enum : int { BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3 };
