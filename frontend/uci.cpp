@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -274,7 +275,38 @@ static void goCommand(const Words& words) {
 static void identify(const Words&) {
   std::printf("id name Velmora II %s\n", VERSION_TEXT);
   std::printf("id author the Velmora II developers\n");
+  std::printf("option name Threads type spin default 1 min 1 max %d\n", MAX_SEARCH_THREADS);
   std::printf("uciok\n");
+}
+
+static bool sameWord(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i] != 0; i++)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return i == a.size() && b[i] == 0;
+}
+
+// "setoption name NAME [value VALUE]". Threads: the number of search
+// threads. Other names are accepted and ignored, as GUIs send their own
+// favourites to every engine.
+static void setOptionCommand(const Words& words) {
+  size_t i = 1;
+  if (i >= words.size() || words[i] != "name") {
+    infoString("malformed setoption", joined(words, 1, words.size()));
+    return;
+  }
+  const size_t first = ++i;
+  while (i < words.size() && words[i] != "value") i++;
+  const std::string name = joined(words, first, i);
+  const std::string value = i < words.size() ? joined(words, i + 1, words.size()) : "";
+  if (!sameWord(name, "Threads")) return;
+  char* end = nullptr;
+  const long n = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end != 0 || n < 1 || n > MAX_SEARCH_THREADS) {
+    infoString("bad Threads value", value);
+    return;
+  }
+  if (!setSearchThreads(static_cast<int>(n))) infoString("not enough memory for threads", value);
 }
 
 static void readyCommand(const Words&) { std::printf("readyok\n"); }
@@ -287,8 +319,7 @@ static void newGameCommand(const Words&) {
 
 static void quitCommand(const Words&) { quitProgram(); }
 
-// Accepted and ignored: no options are announced, and the engine does not
-// ponder or need registering.
+// Accepted and ignored: the engine does not ponder or need registering.
 static void ignoreCommand(const Words&) {}
 
 struct UciCommand {
@@ -299,7 +330,7 @@ struct UciCommand {
 static const UciCommand uciCommands[] = {
     {"uci", identify, false},          {"isready", readyCommand, false},    {"ucinewgame", newGameCommand, true},
     {"position", positionCommand, true}, {"go", goCommand, true},           {"stop", ignoreCommand, true},
-    {"quit", quitCommand, true},        {"setoption", ignoreCommand, false}, {"debug", ignoreCommand, false},
+    {"quit", quitCommand, true},        {"setoption", setOptionCommand, false}, {"debug", ignoreCommand, false},
     {"ponderhit", ignoreCommand, false}, {"register", ignoreCommand, false},
 };
 

@@ -77,7 +77,10 @@ const int KNIGHT_OFFSETS[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
 const char protocolPieceLetters[8] = {' ', 'p', 'n', 'b', 'r', 'q', 'k', 0};
 const char consolePieceLetters[8] = {' ', 'P', 'C', 'A', 'T', 'D', 'R', 0};
 
+int hashTableClearings;
+
 void clearHashTables() {
+  hashTableClearings++;
   std::memset(transTable, 0, sizeof(TransEntry) * static_cast<size_t>(transTableSize));
   std::memset(evalCache, 0, sizeof(EvalCacheEntry) * static_cast<size_t>(evalCacheSize));
 }
@@ -237,4 +240,44 @@ const char* positionInconsistency() {
   if (gamePly < 0 || gamePly >= UNDO_STACK_SIZE) return "gamePly outside the undo stack";
   if (hashKey != hashKeyFromScratch()) return "hashKey disagrees with the board";
   return nullptr;
+}
+
+void savePosition(PositionCopy& out) {
+  std::memcpy(out.board, board, sizeof board);
+  std::memcpy(out.moveCounts, moveCounts, sizeof moveCounts);
+  out.sideToMove = sideToMove;
+  out.kingSquare[0] = kingSquare[0];
+  out.kingSquare[1] = kingSquare[1];
+  out.castled[0] = castled[0];
+  out.castled[1] = castled[1];
+  out.epSquare = epSquare;
+  out.fiftyCounter = fiftyCounter;
+  out.gamePly = gamePly;
+  out.searchPly = searchPly;
+  std::memcpy(out.material, material, sizeof material);
+  std::memcpy(out.pieceCount, pieceCount, sizeof pieceCount);
+  std::memcpy(out.pawnCount, pawnCount, sizeof pawnCount);
+  out.hashKey = hashKey;
+  std::memcpy(out.menSet, menSet, sizeof menSet);
+  std::memcpy(out.undoStack, undoStack, sizeof(UndoRecord) * static_cast<size_t>(gamePly + 1));
+}
+
+void loadPosition(const PositionCopy& in) {
+  std::memcpy(board, in.board, sizeof board);
+  std::memcpy(moveCounts, in.moveCounts, sizeof moveCounts);
+  sideToMove = in.sideToMove;
+  kingSquare[0] = in.kingSquare[0];
+  kingSquare[1] = in.kingSquare[1];
+  castled[0] = in.castled[0];
+  castled[1] = in.castled[1];
+  epSquare = in.epSquare;
+  fiftyCounter = in.fiftyCounter;
+  gamePly = in.gamePly;
+  searchPly = in.searchPly;
+  std::memcpy(material, in.material, sizeof material);
+  std::memcpy(pieceCount, in.pieceCount, sizeof pieceCount);
+  std::memcpy(pawnCount, in.pawnCount, sizeof pawnCount);
+  hashKey = in.hashKey;
+  std::memcpy(menSet, in.menSet, sizeof menSet);
+  std::memcpy(undoStack, in.undoStack, sizeof(UndoRecord) * static_cast<size_t>(in.gamePly + 1));
 }

@@ -224,6 +224,9 @@ extern int evalCacheSize;
 
 void clearHashTables();
 void releaseHashTables();
+// How many times clearHashTables has run: a search thread that keeps an
+// evaluation cache of its own empties it when the count has moved.
+extern int hashTableClearings;
 
 // ---- Engine settings (newGame resets the first five) ----
 extern int level;        // time budget of one think, milliseconds
@@ -271,6 +274,29 @@ void recountMen();
 // Room for one more game move on the undo stack (game moves are limited to
 // MAX_GAME_PLY so that a search line always fits above them).
 inline bool gameMoveFits() { return gamePly < MAX_GAME_PLY; }
+
+// The whole position of a thread with the game that led to it (the undo
+// records up to gamePly, which the repetition test reads), as one search
+// thread hands it to another.
+struct PositionCopy {
+  int board[120];
+  int moveCounts[120];
+  int sideToMove;
+  int kingSquare[2];
+  uint8_t castled[2];
+  int epSquare;
+  int fiftyCounter;
+  int gamePly;
+  int searchPly;
+  int material[2];
+  int pieceCount[2];
+  int pawnCount[2];
+  uint64_t hashKey;
+  uint64_t menSet[2][7];
+  UndoRecord undoStack[UNDO_STACK_SIZE];
+};
+void savePosition(PositionCopy& out);
+void loadPosition(const PositionCopy& in);
 
 // Consistency of the redundant state with the board: key, counters, king
 // squares, border cells. Returns nullptr when consistent, else a short

@@ -10,7 +10,7 @@
 #include "search/search.h"
 
 thread_local int iterationDepth;
-int stopSearch;
+alignas(64) int stopSearch;  // a cache line of its own: every thread reads it at every node
 thread_local int firstRootMove;
 thread_local int nodeCount;
 thread_local int nullMovesTried;
@@ -219,7 +219,7 @@ int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck) {
     }
     value = s;
     takeBack();
-    if (stopSearch) return b;
+    if (searchStopped()) return b;
 
     if (s > bestScore) {
       bestScore = s;
@@ -248,7 +248,7 @@ int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck) {
     }
   }
 
-  if (stopSearch) return b;
+  if (searchStopped()) return b;
   if (legalMoves == 0) return check ? searchPly - MATE_SCORE : 0;
   const int bound = bestScore <= a0 ? BOUND_UPPER : bestScore >= b ? BOUND_LOWER : BOUND_EXACT;
   ttStore(depth, bound, bestScore, bestFrom, bestTo);

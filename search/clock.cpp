@@ -31,17 +31,23 @@ bool iterationMayStart() { return elapsedMs() < static_cast<int64_t>(level) * 60
 bool recaptureTimeReached() { return elapsedMs() >= level / 8; }
 
 bool checkTimeAndInput(bool consolePolling) {
+  // A helper neither reads the clock nor looks at input: it tells the main
+  // thread how far it has come and stops when the main thread does.
+  if (helperThread) {
+    publishHelperNodes();
+    return searchStopped();
+  }
   if (elapsedMs() >= level) {
     // Past the budget: stop at once on the first root move of an iteration
     // or near a time control; otherwise allow up to twice the budget.
     if (firstRootMove || movesToGo <= 4 || elapsedMs() > 2 * static_cast<int64_t>(level)) {
-      stopSearch = 1;
+      setStopSearch(1);
       return true;
     }
   }
   const bool input = xboardMode ? pollInput() : (consolePolling && keyPressed());
   if (input) {
-    stopSearch = 1;
+    setStopSearch(1);
     return true;
   }
   return false;

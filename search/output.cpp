@@ -78,7 +78,7 @@ static void printUciScore(int score) {
 }
 
 void printThinkingLine(int depth, int score) {
-  if (stopSearch) {
+  if (searchStopped()) {
     // An interrupted line: the other forms print an empty line, which is
     // no UCI message.
     if (!uciMode) std::printf("\n");
@@ -90,8 +90,10 @@ void printThinkingLine(int depth, int score) {
     const int64_t ms = elapsedMs();
     std::printf("info depth %d score ", depth);
     printUciScore(score);
-    std::printf(" time %lld nodes %d nps %lld pv", static_cast<long long>(ms), nodes,
-                static_cast<long long>(nodes * 1000LL / (ms > 0 ? ms : 1)));
+    // The nodes of every search thread.
+    const long long all = nodes + helperNodes();
+    std::printf(" time %lld nodes %lld nps %lld pv", static_cast<long long>(ms), all,
+                all * 1000LL / (ms > 0 ? ms : 1));
     printUciLine(12);
     std::printf("\n");
     std::fflush(stdout);

@@ -38,24 +38,47 @@ static void acceptRootLine(int i) {
   pvTable[0][k + 1] = {0, 0};
 }
 
+// Helpers skip some iterations so that at any moment they spread over
+// neighbouring depths instead of all searching the main thread's: helper k
+// is given a block size s and a phase p, and searches depth d only when
+// (d + p) / s is even. The pairs run through the sizes 1, 2, 3, 4 with the
+// phases 0 .. 2s - 1 of each, then start again.
+static bool helperSkipsDepth(int helper, int depth) {
+  int k = (helper - 1) % 20, size = 1;
+  while (k >= 2 * size) {
+    k -= 2 * size;
+    size++;
+  }
+  return (depth + k) / size % 2 != 0;
+}
+
 // Runs the iterations; returns the score to announce. Sets `accepted` once a
-// legal root move has been taken as the best move.
-static int iterate(int n, int legalRootMoves, bool& accepted) {
+// legal root move has been taken as the best move. A helper (helper > 0)
+// prints nothing, leaves the clock to the main thread and searches the
+// depths helperSkipsDepth leaves it.
+static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
   int score = 0;
-  bool easyMoveAllowed = true;
+  bool easyMoveAllowed = true, firstIteration = true;
   for (iterationDepth = 1; iterationDepth <= maxDepth; iterationDepth++) {
     const int d = iterationDepth;
-    if (!iterationMayStart()) return score;
-    if (easyMoveAllowed && d > 7 && moveStack[0].captured >= ROOK &&
-        undoStack[gamePly].captured == moveStack[0].captured && recaptureTimeReached())
+    if (helper == 0) {
+      if (!iterationMayStart()) return score;
+      if (easyMoveAllowed && d > 7 && moveStack[0].captured >= ROOK &&
+          undoStack[gamePly].captured == moveStack[0].captured && recaptureTimeReached())
+        return score;
+    } else if (searchStopped()) {
       return score;
+    } else if (d < maxDepth && helperSkipsDepth(helper, d)) {
+      continue;
+    }
 
-    int a = d == 1 ? -INFINITE_SCORE : score - 100;
-    int b = d == 1 ? INFINITE_SCORE : score;
+    int a = firstIteration ? -INFINITE_SCORE : score - 100;
+    int b = firstIteration ? INFINITE_SCORE : score;
+    firstIteration = false;
     for (int i = 0; i < n; i++) {
-      if (stopSearch) return a;
+      if (searchStopped()) return a;
       pvTable[0][0].from = 0;
-      if (!xboardMode) printProgressLine(d, i + 1, i);
+      if (!xboardMode && helper == 0) printProgressLine(d, i + 1, i);
       if (a >= MATE_THRESHOLD) return a;
       makeMove(i);
       if (!moverKingSafe()) {
@@ -79,7 +102,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
         b = s + 1;
         accepted = true;
         acceptRootLine(0);
-        if (d >= 6) printThinkingLine(d, s);
+        if (d >= 6 && helper == 0) printThinkingLine(d, s);
         if (s > MATE_THRESHOLD) return a;
         if (d >= 5 && legalRootMoves == 1) return a;
       } else if (s > a) {
@@ -96,7 +119,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
           accepted = true;
           acceptRootLine(i);
           moveToFront(i);  // first, so that the thinking line finds its move in record 0
-          if (d >= 6) printThinkingLine(d, s2);
+          if (d >= 6 && helper == 0) printThinkingLine(d, s2);
           if (d >= 3) easyMoveAllowed = false;
         }
       }
@@ -106,9 +129,11 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
   return score;
 }
 
-void thinkAndMove() {
+// Lists the root moves of this thread's position, without king captures,
+// and sorts them once; later iterations only move a new best move to the
+// front. Returns their number.
+static int prepareRootList() {
   searchPly = 0;
-  engineSide = sideToMove;
   clearOrderingTables();
   generateMoves();
   // A king is never taken: only a position whose side not to move stands in
@@ -118,16 +143,40 @@ void thinkAndMove() {
   for (int i = 0; i < moveListStart[1]; i++)
     if (moveStack[i].captured != KING) moveStack[n++] = moveStack[i];
   moveListStart[1] = n;
-  const bool inCheck = isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove) != 0;
-
-  // The root list is sorted once; later iterations only move a new best
-  // move to the front.
   for (int i = 1; i < n; i++)
     for (int j = 0; j < i; j++)
       if (moveStack[i].orderScore > moveStack[j].orderScore) exchangeRecords(i, j);
+  return n;
+}
 
+static int countLegalRootMoves(int n) {
   int legalRootMoves = 0;
   for (int i = 0; i < n; i++) legalRootMoves += rootMoveLegal(i);
+  return legalRootMoves;
+}
+
+static void zeroSearchCounters() {
+  quiescenceNodeCount = nodeCount = nullMovesSucceeded = nullMovesTried = 0;
+  ttHits = ttProbes = 0;
+  lazyCount = fullCount = 0;
+}
+
+void helperSearch(int helper) {
+  const int n = prepareRootList();
+  const int legalRootMoves = countLegalRootMoves(n);
+  zeroSearchCounters();
+  if (legalRootMoves == 0 || maxDepth < 1) return;
+  bool accepted = false;
+  iterationDepth = 1;
+  iterate(n, legalRootMoves, accepted, helper);
+}
+
+void thinkAndMove() {
+  engineSide = sideToMove;
+  const int n = prepareRootList();
+  const bool inCheck = isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove) != 0;
+
+  const int legalRootMoves = countLegalRootMoves(n);
   if (legalRootMoves == 0) {
     if (uciMode) holdBestMove();
     printNoLegalMove(inCheck);
@@ -136,15 +185,18 @@ void thinkAndMove() {
   // The game's own move must fit on the undo stack (UCI does not play it).
   if (!uciMode && !gameMoveFits()) return;
 
-  quiescenceNodeCount = nodeCount = nullMovesSucceeded = nullMovesTried = 0;
-  ttHits = ttProbes = 0;
-  lazyCount = fullCount = 0;
-  stopSearch = 0;
+  zeroSearchCounters();
+  setStopSearch(0);
   startThinkClock();
 
   bool accepted = false;
   iterationDepth = 1;
-  const int score = maxDepth >= 1 ? iterate(n, legalRootMoves, accepted) : 0;
+  int score = 0;
+  if (maxDepth >= 1) {
+    startHelpers();
+    score = iterate(n, legalRootMoves, accepted, 0);
+    stopHelpers();
+  }
 
   // With no iteration, or a stop before any move was taken, the first legal
   // record is played: the sorted list does not test legality.

@@ -24,7 +24,12 @@ extern thread_local SquarePair pvTable[MAX_PLY][PV_ROW_LENGTH];
 
 // ---- Search state ----
 extern thread_local int iterationDepth;
+// Set by the main search thread (its clock and input checks, and when it
+// ends a search), read by every search thread while they search: accessed
+// as a relaxed atomic.
 extern int stopSearch;
+inline bool searchStopped() { return __atomic_load_n(&stopSearch, __ATOMIC_RELAXED) != 0; }
+inline void setStopSearch(int value) { __atomic_store_n(&stopSearch, value, __ATOMIC_RELAXED); }
 extern thread_local int firstRootMove;
 extern thread_local int nodeCount;
 extern thread_local int quiescenceNodeCount;
@@ -47,11 +52,40 @@ bool ttProbe(TTProbeResult& found);
 void ttStore(int depth, int bound, int score, int from, int to);
 int ttScoreToStore(int bound, int score);  // conversion for storage at searchPly
 int ttScoreFromStore(int stored);          // conversion back at searchPly
+// The key an entry answers to: its two key fields hold the key XORed with a
+// check word of the other five fields, so that an entry mixed from two
+// stores answers no position.
+uint64_t ttEntryKey(const TransEntry& e);
 
 // ---- Search ----
 void thinkAndMove();
 int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck);
 int quiescence(int alpha, int beta, int depth);
+
+// ---- Search threads ----
+// The main thread searches, keeps the clock, reads input, prints and plays;
+// helper threads search the same root with copies of its position and
+// share only the transposition table (a lazy parallel search). They are
+// started when the count changes and wait between searches.
+constexpr int MAX_SEARCH_THREADS = 64;
+// Sets the number of search threads, 1 .. MAX_SEARCH_THREADS, starting or
+// ending helpers and obtaining their tables. False, with nothing changed,
+// when the memory for them cannot be obtained. Never called during a search.
+bool setSearchThreads(int count);
+int searchThreads();
+// The root's part: the helpers start on the root of the main thread's
+// position, and are stopped (the stop flag is put back as it was) and
+// waited for.
+void startHelpers();
+void stopHelpers();
+// Nodes the helpers have searched so far in the current search (published
+// every few thousand nodes), and whether this thread is a helper.
+int64_t helperNodes();
+extern thread_local bool helperThread;
+void publishHelperNodes();  // a helper's count, for helperNodes
+// A helper's search of the root: the iterations without output, clock or
+// move; the helper's number varies the depths it searches.
+void helperSearch(int helper);
 
 // ---- Clock and input ----
 int64_t clockMs();

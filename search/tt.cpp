@@ -1,11 +1,48 @@
 // Transposition table: one directly indexed slot per key remainder, verified
 // by the whole key; deeper results win the slot, equal depth replaces.
+//
+// The table is shared by all search threads, without locks. Every field is
+// read and written by itself (relaxed atomic accesses: the races are
+// intended), so one thread may read an entry that another is writing, and
+// two threads storing into one slot at once may leave fields of both. Such a
+// mixed entry must not lend its score to a position: the two key halves are
+// stored XORed with a check word of the other five fields, and a probe
+// recomputes the check from the fields it has read. An entry written whole
+// by one store gives back its key exactly; a mixed one matches no position
+// but by a chance of one in 2^64, as a key collision would. An empty slot
+// (all zero) has check 0 and so still holds the key 0.
 #include "search/internal.h"
 #include "search/search.h"
 
 thread_local int ttProbes;
 thread_local int ttHits;
 thread_local int ttStores;
+
+namespace {
+
+inline int32_t loadField(const int32_t& field) { return __atomic_load_n(&field, __ATOMIC_RELAXED); }
+inline void storeField(int32_t& field, int32_t value) { __atomic_store_n(&field, value, __ATOMIC_RELAXED); }
+
+// A mix of all five data fields into 64 bits; 0 when all of them are 0.
+inline uint64_t entryCheck(int32_t bound, int32_t depth, int32_t score, int32_t from, int32_t to) {
+  uint64_t h = (static_cast<uint64_t>(static_cast<uint32_t>(score)) << 32 | static_cast<uint32_t>(depth)) *
+                   0x9E3779B97F4A7C15ull ^
+               (static_cast<uint64_t>(static_cast<uint32_t>(bound)) << 32 |
+                static_cast<uint32_t>(from) << 16 | static_cast<uint32_t>(to)) *
+                   0xC2B2AE3D27D4EB4Full;
+  h ^= h >> 29;
+  h *= 0x165667B19E3779F9ull;
+  return h ^ (h >> 32);
+}
+
+}  // namespace
+
+uint64_t ttEntryKey(const TransEntry& e) {
+  const uint64_t stored = static_cast<uint32_t>(loadField(e.keyLow)) |
+                          static_cast<uint64_t>(static_cast<uint32_t>(loadField(e.keyHigh))) << 32;
+  return stored ^ entryCheck(loadField(e.bound), loadField(e.depth), loadField(e.score), loadField(e.bestFrom),
+                             loadField(e.bestTo));
+}
 
 // Only exact scores keep their mate distance, re-counted from the stored
 // position; bounds are clamped inside the mate threshold.
@@ -29,26 +66,32 @@ int ttScoreFromStore(int stored) {
 bool ttProbe(TTProbeResult& found) {
   ttProbes++;
   const TransEntry& e = ttSlot();
-  if (static_cast<uint32_t>(e.keyLow) != static_cast<uint32_t>(hashKey) ||
-      static_cast<uint32_t>(e.keyHigh) != static_cast<uint32_t>(hashKey >> 32)) {
+  const int32_t keyLow = loadField(e.keyLow), keyHigh = loadField(e.keyHigh);
+  const int32_t bound = loadField(e.bound), depth = loadField(e.depth), score = loadField(e.score);
+  const int32_t from = loadField(e.bestFrom), to = loadField(e.bestTo);
+  const uint64_t key = (static_cast<uint32_t>(keyLow) | static_cast<uint64_t>(static_cast<uint32_t>(keyHigh)) << 32) ^
+                       entryCheck(bound, depth, score, from, to);
+  if (key != hashKey) {
     hashMove = {0, 0};
     return false;
   }
   ttHits++;
-  hashMove = {e.bestFrom, e.bestTo};
-  found = {e.bound, e.depth, ttScoreFromStore(e.score), e.bestFrom, e.bestTo};
+  hashMove = {from, to};
+  found = {bound, depth, ttScoreFromStore(score), from, to};
   return true;
 }
 
 void ttStore(int depth, int bound, int score, int from, int to) {
   TransEntry& e = ttSlot();
-  if (depth < e.depth) return;
-  e.keyLow = static_cast<int32_t>(static_cast<uint32_t>(hashKey));
-  e.keyHigh = static_cast<int32_t>(static_cast<uint32_t>(hashKey >> 32));
-  e.bound = bound;
-  e.depth = depth;
-  e.score = ttScoreToStore(bound, score);
-  e.bestFrom = from;
-  e.bestTo = to;
+  if (depth < loadField(e.depth)) return;
+  const int32_t stored = ttScoreToStore(bound, score);
+  const uint64_t key = hashKey ^ entryCheck(bound, depth, stored, from, to);
+  storeField(e.keyLow, static_cast<int32_t>(static_cast<uint32_t>(key)));
+  storeField(e.keyHigh, static_cast<int32_t>(static_cast<uint32_t>(key >> 32)));
+  storeField(e.bound, bound);
+  storeField(e.depth, depth);
+  storeField(e.score, stored);
+  storeField(e.bestFrom, from);
+  storeField(e.bestTo, to);
   ttStores++;
 }

@@ -164,8 +164,7 @@ TEST_F(Search, TableReplacementIsDepthPreferred) {
   hashKey = keyB;
   ttStore(5, BOUND_UPPER, -70, 32, 52);  // equal depth replaces, whoever owns the slot
   EXPECT_EQ(ttStores, stores + 2);
-  EXPECT_EQ(static_cast<uint32_t>(slot.keyLow), static_cast<uint32_t>(keyB));
-  EXPECT_EQ(static_cast<uint32_t>(slot.keyHigh), static_cast<uint32_t>(keyB >> 32));
+  EXPECT_EQ(ttEntryKey(slot), keyB);
   ASSERT_TRUE(ttProbe(found));
   EXPECT_EQ(found.bound, BOUND_UPPER);
   EXPECT_EQ(found.score, -70);
@@ -188,7 +187,7 @@ TEST_F(Search, TableSlotAndEmptyEntries) {
   hashKey = highOnly;
   ttStore(2, BOUND_EXACT, 12, 31, 41);
   const TransEntry& e = transTable[highOnly % static_cast<uint64_t>(transTableSize)];
-  EXPECT_EQ(e.keyHigh, 7);
+  EXPECT_EQ(ttEntryKey(e), highOnly);
   EXPECT_EQ(e.score, 12);
   EXPECT_EQ(transTable[0].depth, 0);  // the low half alone would have chosen slot 0
 

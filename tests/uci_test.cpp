@@ -23,7 +23,9 @@
 namespace {
 
 const std::string FIRST_SCREEN = "Velmora II 1.08 ZU   BLANCAS JUEGAN \n\nSu jugada: ";
-const std::string IDENTITY = "id name Velmora II 1.08 ZU\nid author the Velmora II developers\nuciok\n";
+const std::string IDENTITY =
+    "id name Velmora II 1.08 ZU\nid author the Velmora II developers\n"
+    "option name Threads type spin default 1 min 1 max 64\nuciok\n";
 const std::string FOOLS_MATE = "position startpos moves f2f3 e7e5 g2g4";  // Black mates with d8h4
 const std::string ITALIAN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
 const std::string BARE_KINGS = "8/8/8/8/8/8/8/K6k w - - 0 1";

@@ -1,11 +1,13 @@
 // search FEN DEPTH and bench [DEPTH]: fixed-depth searches with the
 // protocol output form, standard input replaced by a pipe that never gets
-// data so that input polling cannot stop them.
+// data so that input polling cannot stop them. threads N FEN depth|time X:
+// one search with N threads, to a depth or for a time, and its speed.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "eval/eval.h"
 #include "frontend/frontend.h"
@@ -37,6 +39,49 @@ int searchCommand(int argc, char** argv) {
   return 0;
 }
 
+// Runs thinkAndMove with standard output sent to /dev/null; returns the
+// milliseconds it took.
+static double silentThink() {
+  std::fflush(stdout);
+  const int saved = dup(1);
+  const int devNull = open("/dev/null", O_WRONLY);
+  if (devNull >= 0) dup2(devNull, 1);
+  const auto start = std::chrono::steady_clock::now();
+  thinkAndMove();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::fflush(stdout);
+  if (saved >= 0) dup2(saved, 1);
+  if (devNull >= 0) close(devNull);
+  if (saved >= 0) close(saved);
+  return ms;
+}
+
+int threadsCommand(int argc, char** argv) {
+  int threads, limit;
+  const char* text = "threads N FEN depth DEPTH | threads N FEN time MS";
+  if (argc != 4 || !parseInt(argv[0], 1, MAX_SEARCH_THREADS, threads)) return usage(text);
+  const bool byDepth = std::strcmp(argv[2], "depth") == 0;
+  if (!byDepth && std::strcmp(argv[2], "time") != 0) return usage(text);
+  if (!parseInt(argv[3], 1, byDepth ? 60 : 100000000, limit)) return usage(text);
+  silenceInput();
+  prepareFixedDepth(argv[1], byDepth ? limit : 64);
+  if (!byDepth) {
+    level = limit;
+    movesToGo = 1;  // the search stops at the budget
+  }
+  if (!setSearchThreads(threads)) {
+    std::fprintf(stderr, "velmora-tool: not enough memory for %d threads\n", threads);
+    return 1;
+  }
+  char from[3], to[3];
+  const double ms = silentThink();
+  const long long nodes = static_cast<long long>(nodeCount) + quiescenceNodeCount + helperNodes();
+  std::printf("threads %d: depth %d, %lld nodes, %lld ms, %lld nps, move %s%s\n", threads, iterationDepth < maxDepth ? iterationDepth : maxDepth, nodes,
+              static_cast<long long>(ms), ms > 0 ? static_cast<long long>(nodes * 1000.0 / ms) : 0LL,
+              squareName(undoStack[gamePly].from, from), squareName(undoStack[gamePly].to, to));
+  return 0;
+}
+
 int benchCommand(int argc, char** argv) {
   int depth = 9;
   if (argc > 1 || (argc == 1 && !parseInt(argv[0], 1, 60, depth))) return usage("bench [DEPTH]");
@@ -46,17 +91,7 @@ int benchCommand(int argc, char** argv) {
   for (const TestPosition& p : testPositions) {
     prepareFixedDepth(p.fen, depth);
     // The search's own output goes to /dev/null; only the counts are shown.
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int devNull = open("/dev/null", O_WRONLY);
-    if (devNull >= 0) dup2(devNull, 1);
-    const auto start = std::chrono::steady_clock::now();
-    thinkAndMove();
-    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::fflush(stdout);
-    if (saved >= 0) dup2(saved, 1);
-    if (devNull >= 0) close(devNull);
-    if (saved >= 0) close(saved);
+    totalMs += silentThink();
     const long long nodes = static_cast<long long>(nodeCount) + quiescenceNodeCount;
     total += nodes;
     std::printf("%lld nodes\n", nodes);

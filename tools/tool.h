@@ -11,3 +11,4 @@ int evalCommand(int argc, char** argv);
 int seeCommand(int argc, char** argv);
 int searchCommand(int argc, char** argv);
 int benchCommand(int argc, char** argv);
+int threadsCommand(int argc, char** argv);
