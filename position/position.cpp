@@ -95,7 +95,7 @@ void releaseHashTables() {
 // A zero-filled block aligned to 2 MiB and offered to the kernel for huge
 // pages: every probe of the two tables lands on a random entry, and large
 // pages spare most of the address-translation misses. Nothing else changes.
-static void* obtainZeroedBlock(size_t bytes) {
+void* obtainZeroedBlock(size_t bytes) {
   constexpr size_t HUGE_PAGE = size_t{2} << 20;
   void* block = nullptr;
   if (posix_memalign(&block, HUGE_PAGE, bytes) != 0) return nullptr;

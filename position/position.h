@@ -3,6 +3,7 @@
 // game resets. All of it is process-wide state, defined once in position/.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Piece codes: positive for White, negative for Black; the absolute value is
@@ -224,6 +225,9 @@ extern int evalCacheSize;
 
 void clearHashTables();
 void releaseHashTables();
+// A zero-filled block for a table probed at random places (aligned for huge
+// pages); nullptr when the memory cannot be obtained. Released with free.
+void* obtainZeroedBlock(size_t bytes);
 // How many times clearHashTables has run: a search thread that keeps an
 // evaluation cache of its own empties it when the count has moved.
 extern int hashTableClearings;

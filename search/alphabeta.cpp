@@ -63,6 +63,11 @@ int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck) {
   pvTable[searchPly][0].from = 0;
   if (searchPly >= SEARCH_PLY_LIMIT) return evaluate(alpha, beta);
   if (depth <= 0) return quiescence(alpha, beta, depth, quiescenceCheck);
+  // With helpers, every node entered after the stop returns at once. Their
+  // iterations can run very deep, and a node that still searched its null
+  // move, internal deepening and first move before looking at the flag would
+  // make the unwinding grow exponentially with the depth.
+  if (parallelSearch && searchStopped()) return beta;
   nodeCount++;
 
   // The iteration limit answers every node below the root.

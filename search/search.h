@@ -73,6 +73,8 @@ constexpr int MAX_SEARCH_THREADS = 64;
 // when the memory for them cannot be obtained. Never called during a search.
 bool setSearchThreads(int count);
 int searchThreads();
+// Whether helpers exist (set with the count, read by every search thread).
+extern int parallelSearch;
 // The root's part: the helpers start on the root of the main thread's
 // position, and are stopped (the stop flag is put back as it was) and
 // waited for.

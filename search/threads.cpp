@@ -15,6 +15,7 @@
 #include "search/search.h"
 
 thread_local bool helperThread = false;
+int parallelSearch = 0;
 
 namespace {
 
@@ -49,11 +50,15 @@ thread_local Helper* ownSlot = nullptr;
 
 size_t evalCacheBytes() { return sizeof(EvalCacheEntry) * static_cast<size_t>(EVAL_CACHE_ENTRIES); }
 
-void helperLoop(Helper* self, int number) {
+// seenSearch: the number of the last search before the helper was started
+// (given by the main thread, so that a search begun before the new thread
+// runs is still joined).
+void helperLoop(Helper* self, int number, int seenSearch) {
   helperThread = true;
   ownSlot = self;
   evalCache = self->evalCache;
-  int seenSearch = 0, seenClearings = hashTableClearings;
+  // The cache is emptied before the first search.
+  int seenClearings = -1;
   std::unique_lock<std::mutex> lock(pool.lock);
   for (;;) {
     pool.wake.wait(lock, [&] { return pool.quit || pool.searchNumber != seenSearch; });
@@ -99,19 +104,20 @@ bool setSearchThreads(int count) {
   // failure leaves the old count in force.
   EvalCacheEntry* caches[MAX_SEARCH_THREADS - 1] = {};
   for (int i = 0; i < count - 1; i++) {
-    caches[i] = static_cast<EvalCacheEntry*>(std::calloc(EVAL_CACHE_ENTRIES, sizeof(EvalCacheEntry)));
+    caches[i] = static_cast<EvalCacheEntry*>(obtainZeroedBlock(evalCacheBytes()));
     if (caches[i] == nullptr) {
       for (int j = 0; j < i; j++) std::free(caches[j]);
       return false;
     }
   }
   endHelpers();
+  parallelSearch = count > 1;
   for (int i = 0; i < count - 1; i++) {
     helpers[i] = new Helper;
     helpers[i]->evalCache = caches[i];
   }
   helperCount = count - 1;
-  for (int i = 0; i < helperCount; i++) helpers[i]->thread = std::thread(helperLoop, helpers[i], i + 1);
+  for (int i = 0; i < helperCount; i++) helpers[i]->thread = std::thread(helperLoop, helpers[i], i + 1, pool.searchNumber);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/position_support.h"
@@ -371,6 +372,40 @@ struct AttackCase {
   int side;
   int attacked;
 };
+
+// A search thread takes over the position of another with its game: every
+// position variable, the men sets, the undo records the repetition test
+// reads, and so the same move tree. The new thread's own variables start
+// empty, so a field the copy forgot shows.
+TEST(PositionCopy, AnotherThreadTakesThePositionWithItsGame) {
+  vtest::setUp("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  for (const char* move : {"e1g1", "e8c8", "a2a4", "b4a3", "d5e6", "a3b2"}) ASSERT_TRUE(vtest::play(move)) << move;
+  static PositionCopy copy;
+  savePosition(copy);
+  const vtest::PositionSnapshot here = vtest::PositionSnapshot::take();
+  const uint64_t leaves = perft(3);
+  std::vector<UndoRecord> game(undoStack, undoStack + gamePly + 1);
+  uint64_t men[2][7];
+  std::memcpy(men, menSet, sizeof men);
+
+  std::string difference, inconsistency;
+  uint64_t leavesThere = 0;
+  bool sameGame = false, sameMen = false;
+  std::thread([&] {
+    loadPosition(copy);
+    difference = vtest::PositionSnapshot::take().firstDifference(here);
+    const char* problem = positionInconsistency();
+    inconsistency = problem != nullptr ? problem : "";
+    sameGame = std::memcmp(undoStack, game.data(), sizeof(UndoRecord) * game.size()) == 0;
+    sameMen = std::memcmp(menSet, men, sizeof men) == 0;
+    leavesThere = perft(3);
+  }).join();
+  EXPECT_EQ(difference, "");
+  EXPECT_EQ(inconsistency, "");
+  EXPECT_TRUE(sameGame);
+  EXPECT_TRUE(sameMen);
+  EXPECT_EQ(leavesThere, leaves);
+}
 
 TEST(Attacks, RaysPawnsKnightsAndKings) {
   const AttackCase cases[] = {

@@ -132,6 +132,46 @@ TEST(SearchTool, MoveAndCountersLine) {
             "move a1a7  \ncounters nodes=0 qnodes=0 ttprobes=0 tthits=0 ttstores=0 nulltried=0 nullok=0 lazy=0 full=0\n");
 }
 
+// threads N FEN depth D | time MS: one search with N threads and its speed.
+// At one thread the nodes are those of the plain search to the same depth;
+// with helpers the search still reaches the depth and names a move.
+TEST(ThreadsTool, DepthOrTimeWithNThreads) {
+  const std::string fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+  const std::regex shape("threads ([0-9]+): depth ([0-9]+), ([0-9]+) nodes, [0-9]+ ms, [0-9]+ nps, "
+                         "move ([a-h][1-8][a-h][1-8])\n");
+  std::smatch one, three, timed;
+  const std::string outOne = runTool({"threads", "1", fen, "depth", "7"});
+  ASSERT_TRUE(std::regex_match(outOne, one, shape)) << outOne;
+  std::smatch plain;
+  const std::string searched = runTool({"search", fen, "7"});
+  ASSERT_TRUE(std::regex_search(searched, plain, std::regex("move ([a-h][1-8][a-h][1-8])  \ncounters nodes=([0-9]+) "
+                                                            "qnodes=([0-9]+) ")))
+      << searched;
+  EXPECT_EQ(std::stoll(one[3]), std::stoll(plain[2]) + std::stoll(plain[3]));
+  EXPECT_EQ(one[4].str(), plain[1].str());
+  EXPECT_EQ(one[2].str(), "7");
+
+  const std::string outThree = runTool({"threads", "3", fen, "depth", "7"});
+  ASSERT_TRUE(std::regex_match(outThree, three, shape)) << outThree;
+  EXPECT_EQ(three[1].str(), "3");
+  EXPECT_EQ(three[2].str(), "7");
+  const std::string outTimed = runTool({"threads", "2", fen, "time", "300"});
+  ASSERT_TRUE(std::regex_match(outTimed, timed, shape)) << outTimed;
+  for (const std::string& move : {three[4].str(), timed[4].str()}) {
+    vtest::setUp(fen.c_str());
+    EXPECT_TRUE(vtest::play(move)) << move;
+  }
+
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"threads"}, {"threads", "0", fen, "depth", "5"},
+                                             {"threads", "65", fen, "depth", "5"}, {"threads", "2", fen, "nodes", "5"},
+                                             {"threads", "2", fen, "depth"}, {"threads", "2", fen, "time", "0"}}) {
+    EngineProcess tool(toolBinary(), args);
+    EXPECT_EQ(tool.readToEnd(), "") << args.size();
+    EXPECT_EQ(tool.waitForExit(), 2) << args.size();
+  }
+}
+
 // ---- Console thinks ----
 
 // "N", 13, 6, "GO": a progress line before every root move of every

@@ -209,6 +209,55 @@ TEST_F(Search, TableSlotAndEmptyEntries) {
   EXPECT_EQ(ttHits, 1);
 }
 
+// An entry whose fields come from two stores into one slot (two threads
+// writing it at once, or a read meeting a write half done) answers neither
+// position: whichever single field comes from the other store, both probes
+// miss and name no hash move.
+TEST_F(Search, TableEntryMixedFromTwoStoresAnswersNoPosition) {
+  vtest::setUp();
+  const uint64_t keyA = 0x0badc0ffee123457ULL;
+  const uint64_t keyB = keyA + 5 * static_cast<uint64_t>(transTableSize);
+  TransEntry& slot = transTable[keyA % static_cast<uint64_t>(transTableSize)];
+  hashKey = keyA;
+  ttStore(6, BOUND_EXACT, 35, 35, 55);
+  const TransEntry a = slot;
+  hashKey = keyB;
+  ttStore(6, BOUND_LOWER, -120, 22, 43);
+  const TransEntry b = slot;
+  // The same position stored twice with different results mixes as badly.
+  ttStore(7, BOUND_UPPER, 64, 33, 44);
+  const TransEntry b2 = slot;
+  int32_t TransEntry::*const fields[] = {&TransEntry::keyLow,   &TransEntry::keyHigh, &TransEntry::bound,
+                                         &TransEntry::depth,    &TransEntry::score,   &TransEntry::bestFrom,
+                                         &TransEntry::bestTo};
+  for (int32_t TransEntry::*field : fields) {
+    for (const TransEntry* other : {&b, &b2}) {
+      slot = a;
+      slot.*field = (*other).*field;
+      if (slot.*field == a.*field) continue;  // the two stores agree on this field
+      for (uint64_t key : {keyA, keyB}) {
+        hashKey = key;
+        hashMove = {36, 56};
+        TTProbeResult found;
+        EXPECT_FALSE(ttProbe(found)) << "field " << (&(slot.*field) - &slot.keyLow) << ", key " << key;
+        EXPECT_EQ(hashMove.from, 0);
+        EXPECT_EQ(hashMove.to, 0);
+      }
+    }
+  }
+  // Whole entries still answer.
+  slot = a;
+  hashKey = keyA;
+  TTProbeResult found;
+  ASSERT_TRUE(ttProbe(found));
+  EXPECT_EQ(found.score, 35);
+  slot = b2;
+  hashKey = keyB;
+  ASSERT_TRUE(ttProbe(found));
+  EXPECT_EQ(found.score, 64);
+  EXPECT_EQ(hashMove.from, 33);
+}
+
 // ---- Clock rules ----
 
 struct IterationClockCase {

@@ -408,6 +408,83 @@ TEST(UciSession, LongGameInOneLine) {
   EXPECT_EQ(s.ask("position startpos moves " + std::string(70000, 'x')), "info string line too long\n");
 }
 
+// ---- Threads ----
+
+TEST(UciThreads, OptionValuesAndRefusals) {
+  Session s;
+  const struct {
+    const char* line;
+    const char* answer;
+  } cases[] = {
+      {"setoption name Threads value 0", "info string bad Threads value 0\n"},
+      {"setoption name Threads value 65", "info string bad Threads value 65\n"},
+      {"setoption name Threads value four", "info string bad Threads value four\n"},
+      {"setoption name Threads value 3 4", "info string bad Threads value 3 4\n"},
+      {"setoption name Threads", "info string bad Threads value\n"},
+      {"setoption Threads value 2", "info string malformed setoption Threads value 2\n"},
+      {"setoption name Threads value 64", ""},
+      {"setoption name threads value 2", ""},
+      {"setoption name Threads value 1", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(s.ask(c.line), c.answer) << c.line;
+}
+
+// Starting and ending helpers leaves the main thread as it was: at one
+// thread again, the search is exactly that of an engine that never had
+// helpers (same lines, nodes and move).
+TEST(UciThreads, HelpersStartedAndEndedChangeNothing) {
+  Session s;
+  EXPECT_EQ(s.ask("setoption name Threads value 4"), "");
+  EXPECT_EQ(s.ask("setoption name Threads value 1"), "");
+  const std::string again = s.search("position fen " + ITALIAN + "\ngo depth 8", 60000);
+  Session fresh;
+  const std::string plain = fresh.search("position fen " + ITALIAN + "\ngo depth 8", 60000);
+  const std::vector<Info> a = infoLines(again), b = infoLines(plain);
+  ASSERT_EQ(a.size(), b.size()) << again << plain;
+  ASSERT_FALSE(a.empty());
+  for (size_t i = 0; i < a.size(); i++) {
+    EXPECT_EQ(a[i].depth, b[i].depth) << i;
+    EXPECT_EQ(a[i].score, b[i].score) << i;
+    EXPECT_EQ(a[i].nodes, b[i].nodes) << i;
+    EXPECT_EQ(a[i].pv, b[i].pv) << i;
+  }
+  EXPECT_EQ(Session::bestMove(again), Session::bestMove(plain));
+}
+
+// Searches with helpers name legal moves within their limits, also right
+// after the count changed; a stop ends an infinite one; back at one thread
+// the engine goes on.
+TEST(UciThreads, HelpersSearchWithinTheLimits) {
+  Session s;
+  const auto legalIn = [](const std::string& fen, const std::string& move) {
+    vtest::setUp(fen.c_str());
+    return vtest::play(move);
+  };
+  EXPECT_EQ(s.ask("setoption name Threads value 4"), "");
+  std::string out = s.search("position fen " + ITALIAN + "\ngo depth 9", 60000);
+  EXPECT_FALSE(infoLines(out).empty()) << out;
+  EXPECT_TRUE(legalIn(ITALIAN, Session::bestMove(out))) << out;
+
+  EXPECT_EQ(s.ask("setoption name Threads value 3"), "");
+  auto start = std::chrono::steady_clock::now();
+  out = s.search("position fen " + ITALIAN + " moves e1g1\ngo movetime 400");
+  EXPECT_LT(elapsedSince(start), 2500) << out;
+  vtest::setUp(ITALIAN.c_str());
+  ASSERT_TRUE(vtest::play("e1g1"));
+  EXPECT_TRUE(vtest::play(Session::bestMove(out))) << out;
+
+  s.engine().writeLine("position startpos\ngo infinite");
+  const std::string thinking = s.engine().readFor(500);
+  EXPECT_EQ(thinking.find("bestmove"), std::string::npos) << thinking;
+  s.engine().writeLine("stop");
+  out = thinking + s.readBestMove();
+  EXPECT_TRUE(legalIn("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", Session::bestMove(out))) << out;
+
+  EXPECT_EQ(s.ask("setoption name Threads value 1"), "");
+  out = s.search("position fen " + ITALIAN + "\ngo depth 6");
+  EXPECT_TRUE(legalIn(ITALIAN, Session::bestMove(out))) << out;
+}
+
 // ---- In process ----
 
 class UciOutput : public testing::Test {

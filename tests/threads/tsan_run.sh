@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Short multi-threaded searches under ThreadSanitizer: the developer's tool
+# with 4 and 8 threads, then a UCI session that changes the thread count
+# between searches, stops an infinite search and starts a new game. Any
+# report ends the run with a failure.
+#   tests/threads/tsan_run.sh BUILD_DIR   (a build with -fsanitize=thread)
+set -euo pipefail
+build=${1:?usage: tsan_run.sh BUILD_DIR}
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"
+
+"$build/velmora-tool" threads 4 "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4" depth 9
+"$build/velmora-tool" threads 8 "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1" time 1500
+
+out=$(
+  {
+    printf 'uci\nsetoption name Threads value 3\nposition startpos moves e2e4 e7e5\ngo movetime 700\n'
+    sleep 2
+    printf 'position startpos moves e2e4 e7e5 g1f3\ngo depth 7\n'
+    sleep 3
+    printf 'setoption name Threads value 5\nucinewgame\nposition startpos\ngo infinite\n'
+    sleep 1
+    printf 'stop\nsetoption name Threads value 1\ngo movetime 300\n'
+    sleep 1
+    printf 'setoption name Threads value 2\nposition fen 8/8/8/4k3/8/8/4P3/4K3 w - - 0 1\ngo movetime 500\n'
+    sleep 2
+    printf 'quit\n'
+  } | "$build/velmora"
+) || { status=$?; [ "$status" -eq 1 ] || { echo "engine ended with status $status"; exit 1; }; }
+moves=$(grep -c '^bestmove [a-h][1-8][a-h][1-8]' <<<"$out" || true)
+echo "UCI session: $moves best moves"
+[ "$moves" -eq 5 ]
