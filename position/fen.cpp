@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "movegen/movegen.h"
 #include "position/position.h"
 
 static void illegalPosition() {

@@ -1,7 +1,6 @@
 // Making and taking back moves. Both run at every node of the search: they
 // touch only the cells and counters that change, keep the key by XOR and
 // restore key, en-passant square and fifty-move counter from the undo record.
-#include "movegen/movegen.h"
 #include "position/position.h"
 
 // A man of side index i and type t appears on or leaves the squares of bits.

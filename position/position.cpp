@@ -1,4 +1,4 @@
-// Board state, constant tables, hash tables and newGame.
+// Board state, the move stack, constant tables, hash tables and newGame.
 #include "position/position.h"
 
 #include <cstdio>
@@ -7,7 +7,9 @@
 
 #include <sys/mman.h>
 
-#include "movegen/movegen.h"
+Move moveStack[MOVE_STACK_SIZE];
+int moveStackTop;
+int moveListStart[MAX_PLY];
 
 int board[120];
 int moveCounts[120];
@@ -166,6 +168,14 @@ char* squareName(int square, char* out) {
     out[1] = static_cast<char>('1' + square / 10 - 2);
   }
   out[2] = 0;
+  return out;
+}
+
+char* uciMoveText(int from, int to, int promotion, char* out) {
+  squareName(from, out);
+  squareName(to, out + 2);
+  out[4] = promotion != 0 ? protocolPieceLetters[promotion] : 0;
+  out[5] = 0;
   return out;
 }
 

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "frontend/frontend.h"
 #include "search/search.h"
 
 static int64_t elapsedMs() { return clockMs() - searchStartMs; }

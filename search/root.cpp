@@ -5,8 +5,13 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "frontend/frontend.h"
 #include "search/search.h"
+
+SearchHooks searchHooks;
+
+static void callHook(void (*hook)()) {
+  if (hook != nullptr) hook();
+}
 
 static void exchangeRecords(int i, int j) {
   const Move t = moveStack[i];
@@ -129,7 +134,7 @@ void thinkAndMove() {
   int legalRootMoves = 0;
   for (int i = 0; i < n; i++) legalRootMoves += rootMoveLegal(i);
   if (legalRootMoves == 0) {
-    if (uciMode) holdBestMove();
+    if (uciMode) callHook(searchHooks.holdBestMove);
     printNoLegalMove(inCheck);
     return;
   }
@@ -156,7 +161,7 @@ void thinkAndMove() {
 
   if (uciMode) {
     // The move is only named: the GUI sends the whole game before every search.
-    holdBestMove();
+    callHook(searchHooks.holdBestMove);
     printMove(0);
   } else if (xboardMode) {
     printMove(0);
@@ -164,7 +169,7 @@ void thinkAndMove() {
   } else {
     printSummary();
     makeMove(0);
-    if (!testMode) printSideToMove();
+    if (!testMode) callHook(searchHooks.printSideToMove);
     if (score >= 31970) printMateAnnouncement(score);
   }
   std::fflush(stdout);
