@@ -6,6 +6,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "movegen/movegen.h"
 
@@ -124,3 +126,28 @@ void applyGoLimits(const GoLimits& limits);
 void holdBestMove();
 // Speaks UCI until standard input ends; "quit" ends the process.
 void uciLoop();
+
+// ---- UCI options ----
+enum class UciOptionType { CHECK, SPIN, BUTTON };
+struct UciOption {
+  const char* name;  // offered as written; "setoption" matches it without regard to case
+  UciOptionType type;
+  int defaultValue;  // check: 0 (false) or 1 (true)
+  int min, max;      // spin
+  // Takes a value already checked against the type and range (check: 0 or
+  // 1; button: 0). Returns nullptr, or why the value was not taken.
+  const char* (*apply)(int value);
+};
+extern const UciOption uciOptions[];
+extern const int uciOptionCount;
+// What the options hold (each also has its own place elsewhere: the
+// table size in the position, for instance).
+extern int ponderOption;    // "Ponder": the GUI may send "go ponder"
+extern int moveOverheadMs;  // "Move Overhead": taken off the own clock before the budget
+// The "option" lines of the "uci" reply.
+void printUciOptions();
+// The option of that name, matched without regard to case; nullptr if none.
+const UciOption* findUciOption(const std::string& name);
+// "setoption name NAME [value VALUE]" split in words: sets the option, or
+// answers an "info string" saying why nothing changed.
+void setOptionCommand(const std::vector<std::string>& words);

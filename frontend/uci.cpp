@@ -206,7 +206,8 @@ void applyGoLimits(const GoLimits& g) {
     level = within(*g.moveTimeMs, 1);
     movesToGo = 1;  // 4 or less: the search stops at the budget
   } else if (g.timeMs[own]) {
-    setThinkBudget(within(*g.timeMs[own]), within(g.timeMs[other].value_or(0)),
+    // The overhead (the GUI's and the pipes' share of every move) is off the clock first.
+    setThinkBudget(static_cast<long long>(within(*g.timeMs[own])) - moveOverheadMs, within(g.timeMs[other].value_or(0)),
                    within(g.incrementMs[own].value_or(0), 0), within(g.movesToGo.value_or(0)));
   }
 }
@@ -266,6 +267,7 @@ static void goCommand(const Words& words) {
 static void identify(const Words&) {
   std::printf("id name Velmora II %s\n", VERSION_TEXT);
   std::printf("id author the Velmora II developers\n");
+  printUciOptions();
   std::printf("uciok\n");
 }
 
@@ -279,8 +281,7 @@ static void newGameCommand(const Words&) {
 
 static void quitCommand(const Words&) { quitProgram(); }
 
-// Accepted and ignored: no options are announced, and the engine does not
-// ponder or need registering.
+// Accepted and ignored: the engine needs no registering.
 static void ignoreCommand(const Words&) {}
 
 struct UciCommand {
@@ -291,7 +292,7 @@ struct UciCommand {
 static const UciCommand uciCommands[] = {
     {"uci", identify, false},          {"isready", readyCommand, false},    {"ucinewgame", newGameCommand, true},
     {"position", positionCommand, true}, {"go", goCommand, true},           {"stop", ignoreCommand, true},
-    {"quit", quitCommand, true},        {"setoption", ignoreCommand, false}, {"debug", ignoreCommand, false},
+    {"quit", quitCommand, true},        {"setoption", setOptionCommand, false}, {"debug", ignoreCommand, false},
     {"ponderhit", ignoreCommand, false}, {"register", ignoreCommand, false},
 };
 

@@ -231,7 +231,11 @@ void computeHashKey();
 uint64_t hashKeyFromScratch();  // what computeHashKey would store
 
 // ---- Hash tables ----
+// The transposition table has TRANS_TABLE_ENTRIES entries (32 MiB) and is
+// indexed by the key's remainder unless resized; another size is indexed by
+// the high half of key x entries (an even spread without a division).
 constexpr int TRANS_TABLE_ENTRIES = 1198372;
+constexpr long long MAX_TRANS_TABLE_ENTRIES = (4096LL << 20) / static_cast<long long>(sizeof(TransEntry));
 constexpr int EVAL_CACHE_ENTRIES = 524288;
 extern TransEntry* transTable;
 extern EvalCacheEntry* evalCache;
@@ -240,6 +244,11 @@ extern int evalCacheSize;
 
 void clearHashTables();
 void releaseHashTables();
+// Replaces the transposition table by an empty one of that many entries
+// (1 .. MAX_TRANS_TABLE_ENTRIES); false, with the old table kept, when the
+// count is out of range or the memory cannot be had. The size lasts until
+// the next resize: new games empty the table in place.
+bool resizeTransTable(long long entries);
 
 // ---- Engine settings (newGame resets the first five) ----
 extern int level;        // time budget of one think, milliseconds

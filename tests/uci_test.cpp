@@ -23,7 +23,13 @@
 namespace {
 
 const std::string FIRST_SCREEN = "Velmora II 1.08 ZU   BLANCAS JUEGAN \n\nSu jugada: ";
-const std::string IDENTITY = "id name Velmora II 1.08 ZU\nid author the Velmora II developers\nuciok\n";
+const std::string IDENTITY =
+    "id name Velmora II 1.08 ZU\nid author the Velmora II developers\n"
+    "option name Hash type spin default 32 min 1 max 4096\n"
+    "option name Clear Hash type button\n"
+    "option name Ponder type check default false\n"
+    "option name Move Overhead type spin default 0 min 0 max 5000\n"
+    "uciok\n";
 const std::string FOOLS_MATE = "position startpos moves f2f3 e7e5 g2g4";  // Black mates with d8h4
 const std::string ITALIAN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
 const std::string BARE_KINGS = "8/8/8/8/8/8/8/K6k w - - 0 1";
@@ -406,7 +412,129 @@ TEST(UciSession, LongGameInOneLine) {
   EXPECT_EQ(s.ask("position startpos moves " + std::string(70000, 'x')), "info string line too long\n");
 }
 
+// The table size: the default (32 MiB) is the engine's own table, so its node
+// counts come back after another size; another size searches as well; "Clear
+// Hash" empties the table as a new game does, the game going on.
+TEST(UciSession, HashSizesAndClearHash) {
+  Session s;
+  const std::string italian = "position fen " + ITALIAN;
+  auto nodes = [&](int depth) { return Session::lastNodes(s.search("go depth " + std::to_string(depth))); };
+  EXPECT_EQ(s.ask(italian), "");
+  const long long cold = nodes(8);
+  nodes(9);
+  const long long warm = nodes(8);
+  EXPECT_LT(warm * 10, cold * 6) << "the table lives on";
+  EXPECT_EQ(s.ask("setoption name Clear Hash"), "");
+  const long long cleared = nodes(8);
+  EXPECT_GT(cleared * 20, cold * 19) << "emptied";
+  EXPECT_LT(cleared * 20, cold * 21) << "emptied";
+
+  for (const char* size : {"1", "64", "257"}) {
+    EXPECT_EQ(s.ask(std::string("setoption name Hash value ") + size + "\nucinewgame\n" + italian), "") << size;
+    const std::string out = s.search("go depth 8");
+    vtest::setUp(ITALIAN.c_str());
+    EXPECT_TRUE(vtest::play(Session::bestMove(out))) << size << ": " << out;
+    EXPECT_GT(Session::lastNodes(out), 0) << size;
+  }
+  // A new game draws new keys: a fresh engine whose table went to 1 MiB and
+  // back searches exactly as one never resized.
+  Session again;
+  EXPECT_EQ(again.ask("setoption name Hash value 1\nsetoption name HASH value 32\n" + italian), "");
+  EXPECT_EQ(Session::lastNodes(again.search("go depth 8")), cold) << "the default size indexes as always";
+}
+
 // ---- In process ----
+
+// "setoption": names of several words, any case; values checked against the
+// option's type and range; a refused line answers why and changes nothing.
+TEST(UciOptions, SetOption) {
+  auto words = [](const std::string& line) {
+    std::vector<std::string> w;
+    size_t i = 0;
+    while (i < line.size()) {
+      const size_t end = line.find(' ', i) == std::string::npos ? line.size() : line.find(' ', i);
+      if (end > i) w.push_back(line.substr(i, end - i));
+      i = end + 1;
+    }
+    return w;
+  };
+  newGame();
+  const struct {
+    const char* line;
+    const char* reply;
+    int ponder, overhead, tableEntries;
+  } cases[] = {
+      {"setoption name Ponder value true", "", 1, 0, TRANS_TABLE_ENTRIES},
+      {"setoption name ponder value FALSE", "", 0, 0, TRANS_TABLE_ENTRIES},
+      {"setoption name PONDER value yes", "info string option Ponder takes true or false, not 'yes'\n", 0, 0,
+       TRANS_TABLE_ENTRIES},
+      {"setoption name Ponder", "info string option Ponder takes true or false, not ''\n", 0, 0, TRANS_TABLE_ENTRIES},
+      {"setoption name move overhead value 250", "", 0, 250, TRANS_TABLE_ENTRIES},
+      {"setoption name Move Overhead value 5001", "info string option Move Overhead takes a number from 0 to 5000, not '5001'\n",
+       0, 250, TRANS_TABLE_ENTRIES},
+      {"setoption name Move Overhead value -1", "info string option Move Overhead takes a number from 0 to 5000, not '-1'\n",
+       0, 250, TRANS_TABLE_ENTRIES},
+      {"setoption name Move Overhead value 0", "", 0, 0, TRANS_TABLE_ENTRIES},
+      {"setoption name Hash value 1", "", 0, 0, (1 << 20) / 28},
+      {"setoption name Hash value 4097", "info string option Hash takes a number from 1 to 4096, not '4097'\n", 0, 0,
+       (1 << 20) / 28},
+      {"setoption name Hash value 0", "info string option Hash takes a number from 1 to 4096, not '0'\n", 0, 0,
+       (1 << 20) / 28},
+      {"setoption name Hash value 12x", "info string option Hash takes a number from 1 to 4096, not '12x'\n", 0, 0,
+       (1 << 20) / 28},
+      {"setoption name Hash value 99999999999999999999",
+       "info string option Hash takes a number from 1 to 4096, not '99999999999999999999'\n", 0, 0, (1 << 20) / 28},
+      {"setoption name Hash value 32", "", 0, 0, TRANS_TABLE_ENTRIES},
+      {"setoption name Hashes value 32", "info string unknown option Hashes\n", 0, 0, TRANS_TABLE_ENTRIES},
+      {"setoption name Clear", "info string unknown option Clear\n", 0, 0, TRANS_TABLE_ENTRIES},
+      {"setoption name", "info string malformed setoption\n", 0, 0, TRANS_TABLE_ENTRIES},
+      {"setoption Hash value 8", "info string malformed setoption\n", 0, 0, TRANS_TABLE_ENTRIES},
+      {"setoption", "info string malformed setoption\n", 0, 0, TRANS_TABLE_ENTRIES},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(printedBy([&] { setOptionCommand(words(c.line)); }), c.reply) << c.line;
+    EXPECT_EQ(ponderOption, c.ponder) << c.line;
+    EXPECT_EQ(moveOverheadMs, c.overhead) << c.line;
+    EXPECT_EQ(transTableSize, c.tableEntries) << c.line;
+  }
+  // A button takes no value; one given is ignored. The table is emptied, the game goes on.
+  ASSERT_TRUE(vtest::play("e2e4"));
+  transTable[777].depth = 5;
+  evalCache[777].score = 5;
+  EXPECT_EQ(printedBy([&] { setOptionCommand(words("setoption name clear hash value now")); }), "");
+  EXPECT_EQ(transTable[777].depth, 0);
+  EXPECT_EQ(evalCache[777].score, 0);
+  EXPECT_EQ(gamePly, 1);
+}
+
+// Every option is offered with its type, default and range, and its default is
+// what a new engine holds.
+TEST(UciOptions, DefaultsAreTheEnginesOwn) {
+  EXPECT_EQ(findUciOption("hash")->defaultValue * (1LL << 20) / 28, TRANS_TABLE_ENTRIES);
+  EXPECT_EQ(findUciOption("PONDER")->defaultValue, ponderOption);
+  EXPECT_EQ(findUciOption("Move Overhead")->defaultValue, moveOverheadMs);
+  EXPECT_EQ(findUciOption("Move"), nullptr);
+}
+
+// "Move Overhead" comes off the own clock before the budget: 31 s with 1 s
+// overhead is a 30 s clock; movetime is left alone.
+TEST(UciOptions, MoveOverheadComesOffTheClock) {
+  newGame();
+  moveOverheadMs = 1000;
+  GoLimits g;
+  g.timeMs[0] = 31000;
+  applyGoLimits(g);
+  EXPECT_EQ(level, 30000 / 30);
+  newGame();
+  g.timeMs[0] = 500;  // less than the overhead: the least budget
+  applyGoLimits(g);
+  EXPECT_EQ(level, 1);
+  GoLimits fixed;
+  fixed.moveTimeMs = 700;
+  applyGoLimits(fixed);
+  EXPECT_EQ(level, 700);
+  moveOverheadMs = 0;
+}
 
 class UciOutput : public testing::Test {
  protected:
