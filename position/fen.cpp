@@ -143,5 +143,6 @@ bool setupFromFen(const char* text) {
   gamePly = 0;
   computeHashKey();
   clearHashTables();
+  VELMORA_ASSERT_CONSISTENT();
   return legal;
 }

@@ -16,6 +16,12 @@ void makeMove(int index) {
   const int S = sideToMove, O = -S;
   const int si = sideIndex(S), oi = sideIndex(O);
   const int piece = board[m.from];
+  // The mover's man stands on the from-square and the record's capture is
+  // what the board holds (en passant: the pawn beside, an empty target).
+  VELMORA_ASSERT(sideOwns(S, m.from));
+  VELMORA_ASSERT(m.epVictim != 0 ? m.captured == PAWN && board[m.to] == EMPTY && board[m.epVictim] == O * PAWN
+                                 : board[m.to] == O * m.captured);
+  VELMORA_ASSERT(gamePly + 1 < UNDO_STACK_SIZE);
 
   UndoRecord& u = undoStack[gamePly + 1];
   u.keyLow = static_cast<uint32_t>(hashKey);
@@ -99,9 +105,12 @@ void makeMove(int index) {
   if (u.kingMoved) kingSquare[si] = m.to;
   sideToMove = O;
   hashKey ^= sideKey[0] ^ sideKey[1];
+  VELMORA_ASSERT(sideOwns(S, m.to) && board[m.from] == EMPTY);
 }
 
 void takeBack() {
+  // The side that moved has its man on the to-square.
+  VELMORA_ASSERT(gamePly >= 1 && sideOwns(-sideToMove, undoStack[gamePly].to));
   const UndoRecord& r = undoStack[gamePly];
   searchPly--;
   hashKey = static_cast<uint64_t>(r.keyLow) | (static_cast<uint64_t>(r.keyHigh) << 32);
@@ -159,4 +168,7 @@ void takeBack() {
   } else if (r.kingMoved) {
     kingSquare[si] = r.from;
   }
+  // The mover's man is back, and so is what it took.
+  VELMORA_ASSERT(sideOwns(S, r.from));
+  VELMORA_ASSERT(r.epVictim != 0 ? board[r.epVictim] == O * PAWN && board[r.to] == EMPTY : board[r.to] == O * r.captured);
 }

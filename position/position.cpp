@@ -235,6 +235,13 @@ void recountMen() {
   }
 }
 
+void invariantFailed(const char* check, const char* detail, const char* file, int line) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s:%d: check failed: %s%s%s\n", file, line, check, detail != nullptr ? ": " : "",
+               detail != nullptr ? detail : "");
+  std::abort();
+}
+
 const char* positionInconsistency() {
   for (int s = 0; s < 120; s++) {
     bool playing = emptyBoard[s] != OFFBOARD;

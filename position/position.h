@@ -304,3 +304,25 @@ inline bool gameMoveFits() { return gamePly < MAX_GAME_PLY; }
 // squares, border cells. Returns nullptr when consistent, else a short
 // description of the first disagreement.
 const char* positionInconsistency();
+
+// ---- Checked invariants ----
+// Builds with VELMORA_CHECKS defined (Debug builds, the fuzz targets) test
+// the engine's invariants where they could break: a failed check prints
+// itself, the detail given (for the consistency check, the first
+// disagreement) and its place on standard error, then aborts. Other builds
+// compile the checks away.
+[[noreturn]] void invariantFailed(const char* check, const char* detail, const char* file, int line);
+#ifdef VELMORA_CHECKS
+#define VELMORA_ASSERT(condition) ((condition) ? void(0) : invariantFailed(#condition, nullptr, __FILE__, __LINE__))
+#define VELMORA_ASSERT_CONSISTENT()                                                     \
+  do {                                                                                  \
+    if (const char* why_ = positionInconsistency())                                     \
+      invariantFailed("the position is consistent", why_, __FILE__, __LINE__);          \
+  } while (0)
+#else
+#define VELMORA_ASSERT(condition) void(0)
+#define VELMORA_ASSERT_CONSISTENT() void(0)
+#endif
+
+// Whether the man on a playing square belongs to the side.
+inline bool sideOwns(int side, int sq) { return board[sq] * side > 0 && board[sq] * side <= KING; }

@@ -111,7 +111,17 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
   return score;
 }
 
+namespace {
+// Debug builds: the position is consistent when a think starts and when it
+// ends, however it ends.
+struct ConsistentThink {
+  ConsistentThink() { VELMORA_ASSERT_CONSISTENT(); }
+  ~ConsistentThink() { VELMORA_ASSERT_CONSISTENT(); }
+};
+}  // namespace
+
 void thinkAndMove() {
+  const ConsistentThink check;
   searchPly = 0;
   engineSide = sideToMove;
   clearOrderingTables();
