@@ -12,9 +12,9 @@
 int iterationDepth;
 int stopSearch;
 int firstRootMove;
-int nodeCount;
-int nullMovesTried;
-int nullMovesSucceeded;
+Counter nodeCount;
+Counter nullMovesTried;
+Counter nullMovesSucceeded;
 
 // The passed turn of a null move is marked by flipping bits of the key's low
 // half instead of exchanging the side keys.
@@ -79,7 +79,7 @@ int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck) {
   int b = beta < MATE_SCORE - searchPly ? beta : MATE_SCORE - searchPly;
   if (a >= b) return a;
 
-  if (nodeCount % 8192 == 0 && checkTimeAndInput(true)) return b;
+  if ((nodeCount & checkIntervalMask) == 0 && checkTimeAndInput(true)) return b;
 
   const bool pvNode = beta - alpha > 1;
   int hashFrom = 0;
