@@ -1,13 +1,9 @@
-// Move stack, ordering scores and the full move generator.
+// The principal-variation rows, ordering scores and the full move generator.
 #include "movegen/movegen.h"
 
 #include <cstring>
 
-#include "search/search.h"
-
-thread_local Move moveStack[MOVE_STACK_SIZE];
-thread_local int moveStackTop;
-thread_local int moveListStart[MAX_PLY];
+thread_local SquarePair pvTable[MAX_PLY][PV_ROW_LENGTH];
 
 thread_local SquarePair hashMove;
 thread_local SquarePair mateKiller[MAX_PLY];

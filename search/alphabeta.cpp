@@ -12,13 +12,9 @@
 thread_local int iterationDepth;
 alignas(64) int stopSearch;  // a cache line of its own: every thread reads it at every node
 thread_local int firstRootMove;
-thread_local int nodeCount;
-thread_local int nullMovesTried;
-thread_local int nullMovesSucceeded;
-
-// The passed turn of a null move is marked by flipping bits of the key's low
-// half instead of exchanging the side keys.
-constexpr uint64_t NULL_MOVE_KEY = 0xDEADBEEFu;
+thread_local Counter nodeCount;
+thread_local Counter nullMovesTried;
+thread_local Counter nullMovesSucceeded;
 
 static inline bool bothSidesHave(const int* counts, int above) { return counts[0] > above && counts[1] > above; }
 
@@ -84,7 +80,7 @@ int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck) {
   int b = beta < MATE_SCORE - searchPly ? beta : MATE_SCORE - searchPly;
   if (a >= b) return a;
 
-  if (nodeCount % 8192 == 0 && checkTimeAndInput(true)) return b;
+  if ((nodeCount & checkIntervalMask) == 0 && checkTimeAndInput(true)) return b;
 
   const bool pvNode = beta - alpha > 1;
   int hashFrom = 0;

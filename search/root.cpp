@@ -5,8 +5,13 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "frontend/frontend.h"
 #include "search/search.h"
+
+SearchHooks searchHooks;
+
+static void callHook(void (*hook)()) {
+  if (hook != nullptr) hook();
+}
 
 static void exchangeRecords(int i, int j) {
   const Move t = moveStack[i];
@@ -28,7 +33,16 @@ static bool rootMoveLegal(int i) {
   return legal;
 }
 
-static void acceptRootLine(int i) {
+Counter nodeLimit;
+RootChoices rootChoices;
+SquarePair bestLine[PV_ROW_LENGTH];
+int bestLineDepth;
+int bestLineScore;
+
+// Row 0 becomes record i's move and the line below it; the main thread also
+// keeps the line aside, since row 0 loses its first pair when the next root
+// move is taken up.
+static void acceptRootLine(int i, int depth, int score, bool helper) {
   pvTable[0][0] = {moveStack[i].from, moveStack[i].to};
   int k = 0;
   while (k + 2 < PV_ROW_LENGTH && pvTable[1][k].from != 0) {
@@ -36,6 +50,28 @@ static void acceptRootLine(int i) {
     k++;
   }
   pvTable[0][k + 1] = {0, 0};
+  if (helper) return;
+  if (searchStopped()) {
+    // A search cut short returns no true score and no whole line: the last
+    // sound report stands, with only the move itself if that changed.
+    if (bestLine[0].from != pvTable[0][0].from || bestLine[0].to != pvTable[0][0].to) {
+      bestLine[0] = pvTable[0][0];
+      bestLine[1] = {0, 0};
+    }
+    return;
+  }
+  std::memcpy(bestLine, pvTable[0], sizeof(SquarePair) * static_cast<size_t>(k + 2));
+  bestLineDepth = depth;
+  bestLineScore = score;
+}
+
+// "searchmoves": only the listed moves stay in the root list.
+static bool chosenAtRoot(const Move& m) {
+  for (int k = 0; k < rootChoices.count; k++)
+    if (rootChoices.moves[k].from == m.from && rootChoices.moves[k].to == m.to &&
+        rootChoices.moves[k].promotion == m.promotion)
+      return true;
+  return false;
 }
 
 // Helpers skip some iterations so that at any moment they spread over
@@ -101,7 +137,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
         a = s;
         b = s + 1;
         accepted = true;
-        acceptRootLine(0);
+        acceptRootLine(0, d, s, helper != 0);
         if (d >= 6 && helper == 0) printThinkingLine(d, s);
         if (s > MATE_THRESHOLD) return a;
         if (d >= 5 && legalRootMoves == 1) return a;
@@ -117,7 +153,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
           a = s2;
           b = s2 + 1;
           accepted = true;
-          acceptRootLine(i);
+          acceptRootLine(i, d, s2, helper != 0);
           moveToFront(i);  // first, so that the thinking line finds its move in record 0
           if (d >= 6 && helper == 0) printThinkingLine(d, s2);
           if (d >= 3) easyMoveAllowed = false;
@@ -129,9 +165,18 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
   return score;
 }
 
-// Lists the root moves of this thread's position, without king captures,
-// and sorts them once; later iterations only move a new best move to the
-// front. Returns their number.
+namespace {
+// Debug builds: the position is consistent when a think starts and when it
+// ends, however it ends.
+struct ConsistentThink {
+  ConsistentThink() { VELMORA_ASSERT_CONSISTENT(); }
+  ~ConsistentThink() { VELMORA_ASSERT_CONSISTENT(); }
+};
+}  // namespace
+
+// Lists the root moves of this thread's position, without king captures and
+// within "searchmoves", and sorts them once; later iterations only move a
+// new best move to the front. Returns their number.
 static int prepareRootList() {
   searchPly = 0;
   clearOrderingTables();
@@ -141,7 +186,8 @@ static int prepareRootList() {
   // second king) lists such a capture, and it leaves the root list.
   int n = 0;
   for (int i = 0; i < moveListStart[1]; i++)
-    if (moveStack[i].captured != KING) moveStack[n++] = moveStack[i];
+    if (moveStack[i].captured != KING && (rootChoices.count == 0 || chosenAtRoot(moveStack[i])))
+      moveStack[n++] = moveStack[i];
   moveListStart[1] = n;
   for (int i = 1; i < n; i++)
     for (int j = 0; j < i; j++)
@@ -172,13 +218,14 @@ void helperSearch(int helper) {
 }
 
 void thinkAndMove() {
+  const ConsistentThink check;
   engineSide = sideToMove;
   const int n = prepareRootList();
   const bool inCheck = isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove) != 0;
 
   const int legalRootMoves = countLegalRootMoves(n);
   if (legalRootMoves == 0) {
-    if (uciMode) holdBestMove();
+    if (uciMode) callHook(searchHooks.holdBestMove);
     printNoLegalMove(inCheck);
     return;
   }
@@ -191,6 +238,8 @@ void thinkAndMove() {
 
   bool accepted = false;
   iterationDepth = 1;
+  bestLine[0] = {0, 0};
+  bestLineDepth = bestLineScore = 0;
   int score = 0;
   if (maxDepth >= 1) {
     startHelpers();
@@ -204,11 +253,14 @@ void thinkAndMove() {
     int first = 0;
     while (!rootMoveLegal(first)) first++;
     moveToFront(first);
+    bestLine[0] = {moveStack[0].from, moveStack[0].to};
+    bestLine[1] = {0, 0};
   }
 
   if (uciMode) {
     // The move is only named: the GUI sends the whole game before every search.
-    holdBestMove();
+    callHook(searchHooks.holdBestMove);
+    printFinalInfoLine();
     printMove(0);
   } else if (xboardMode) {
     printMove(0);
@@ -216,7 +268,7 @@ void thinkAndMove() {
   } else {
     printSummary();
     makeMove(0);
-    if (!testMode) printSideToMove();
+    if (!testMode) callHook(searchHooks.printSideToMove);
     if (score >= 31970) printMateAnnouncement(score);
   }
   std::fflush(stdout);

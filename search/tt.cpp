@@ -14,9 +14,9 @@
 #include "search/internal.h"
 #include "search/search.h"
 
-thread_local int ttProbes;
-thread_local int ttHits;
-thread_local int ttStores;
+thread_local Counter ttProbes;
+thread_local Counter ttHits;
+thread_local Counter ttStores;
 
 namespace {
 
@@ -63,21 +63,26 @@ int ttScoreFromStore(int stored) {
   return stored;
 }
 
-bool ttProbe(TTProbeResult& found) {
-  ttProbes++;
+bool ttRead(TTProbeResult& found) {
   const TransEntry& e = ttSlot();
   const int32_t keyLow = loadField(e.keyLow), keyHigh = loadField(e.keyHigh);
   const int32_t bound = loadField(e.bound), depth = loadField(e.depth), score = loadField(e.score);
   const int32_t from = loadField(e.bestFrom), to = loadField(e.bestTo);
   const uint64_t key = (static_cast<uint32_t>(keyLow) | static_cast<uint64_t>(static_cast<uint32_t>(keyHigh)) << 32) ^
                        entryCheck(bound, depth, score, from, to);
-  if (key != hashKey) {
+  if (key != hashKey) return false;
+  found = {bound, depth, ttScoreFromStore(score), from, to};
+  return true;
+}
+
+bool ttProbe(TTProbeResult& found) {
+  ttProbes++;
+  if (!ttRead(found)) {
     hashMove = {0, 0};
     return false;
   }
   ttHits++;
-  hashMove = {from, to};
-  found = {bound, depth, ttScoreFromStore(score), from, to};
+  hashMove = {found.bestFrom, found.bestTo};
   return true;
 }
 

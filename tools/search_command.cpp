@@ -33,7 +33,7 @@ int searchCommand(int argc, char** argv) {
   silenceInput();
   prepareFixedDepth(argv[0], depth);
   thinkAndMove();
-  std::printf("counters nodes=%d qnodes=%d ttprobes=%d tthits=%d ttstores=%d nulltried=%d nullok=%d lazy=%ld full=%ld\n",
+  std::printf("counters nodes=%lld qnodes=%lld ttprobes=%lld tthits=%lld ttstores=%lld nulltried=%lld nullok=%lld lazy=%ld full=%ld\n",
               nodeCount, quiescenceNodeCount, ttProbes, ttHits, ttStores, nullMovesTried, nullMovesSucceeded,
               lazyCount, fullCount);
   return 0;
@@ -75,7 +75,7 @@ int threadsCommand(int argc, char** argv) {
   }
   char from[3], to[3];
   const double ms = silentThink();
-  const long long nodes = static_cast<long long>(nodeCount) + quiescenceNodeCount + helperNodes();
+  const long long nodes = nodeCount + quiescenceNodeCount + helperNodes();
   std::printf("threads %d: depth %d, %lld nodes, %lld ms, %lld nps, move %s%s\n", threads, iterationDepth < maxDepth ? iterationDepth : maxDepth, nodes,
               static_cast<long long>(ms), ms > 0 ? static_cast<long long>(nodes * 1000.0 / ms) : 0LL,
               squareName(undoStack[gamePly].from, from), squareName(undoStack[gamePly].to, to));
@@ -92,7 +92,7 @@ int benchCommand(int argc, char** argv) {
     prepareFixedDepth(p.fen, depth);
     // The search's own output goes to /dev/null; only the counts are shown.
     totalMs += silentThink();
-    const long long nodes = static_cast<long long>(nodeCount) + quiescenceNodeCount;
+    const long long nodes = nodeCount + quiescenceNodeCount;
     total += nodes;
     std::printf("%lld nodes\n", nodes);
   }
