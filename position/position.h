@@ -231,8 +231,16 @@ void computeHashKey();
 uint64_t hashKeyFromScratch();  // what computeHashKey would store
 
 // ---- Hash tables ----
+// VELMORA_SMALL_TABLES (the fuzz builds) gives tables of a few kilobytes,
+// so that the many set-ups and new games of a fuzz run do not spend their
+// time clearing 41 MB; every other build has the full tables.
+#ifdef VELMORA_SMALL_TABLES
+constexpr int TRANS_TABLE_ENTRIES = 1021;
+constexpr int EVAL_CACHE_ENTRIES = 1024;
+#else
 constexpr int TRANS_TABLE_ENTRIES = 1198372;
 constexpr int EVAL_CACHE_ENTRIES = 524288;
+#endif
 extern TransEntry* transTable;
 extern EvalCacheEntry* evalCache;
 extern int transTableSize;
