@@ -198,7 +198,7 @@ void applyGoLimits(const GoLimits& g) {
     // As "sd": the depth alone limits the search. Deeper iterations than
     // the per-ply tables would find nothing more.
     maxDepth = within(*g.depth, 0, MAX_PLY);
-    level = 33554432;
+    level = DEPTH_ONLY_BUDGET_MS;
   }
   if (g.infinite) {
     level = INT_MAX;

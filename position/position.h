@@ -123,6 +123,10 @@ extern int pawnCount[2];
 extern uint64_t hashKey;
 extern UndoRecord undoStack[UNDO_STACK_SIZE];
 
+// Piece type of a piece code (its absolute value), and of the man on a square.
+constexpr int typeOf(int piece) { return piece < 0 ? -piece : piece; }
+inline int typeOn(int sq) { return typeOf(board[sq]); }
+
 // ---- Men by side and type, one bit per playing square ----
 // Bit 8 * (rank - 1) + (file - 1): a1 is bit 0, h8 bit 63, so ascending bits
 // visit the squares in ascending mailbox order. menSet[side index][type]
@@ -251,6 +255,9 @@ void releaseHashTables();
 
 // ---- Engine settings (newGame resets the first five) ----
 extern int level;        // time budget of one think, milliseconds
+// A budget no think comes near (over nine hours): the depth limit alone
+// ends the think.
+constexpr int DEPTH_ONLY_BUDGET_MS = 33554432;
 extern int maxDepth;     // last iteration allowed
 extern int movesToGo;    // moves to the next time control (protocol)
 extern int engineSide;   // side the engine last thought for; -1 after newGame
