@@ -45,7 +45,7 @@ char* readCommand(const char* prompt, char* buffer, int size) {
   return buffer;
 }
 
-void connectSearchHooks() { searchHooks = SearchHooks{holdBestMove, printSideToMove}; }
+void connectSearchHooks() { searchHooks = SearchHooks{holdBestMove, printSideToMove, uciInputStopsSearch}; }
 
 void printSideToMove() {
   if (xboardMode) return;

@@ -104,16 +104,17 @@ static void* obtainZeroedBlock(size_t bytes) {
 }
 
 // The two tables are obtained once and emptied in place by every later new
-// game: their size never changes, so the memory in use stays the same from
-// game to game and the search never waits for fresh pages.
+// game: their size changes only when asked for (resizeTransTable), so the
+// memory in use stays the same from game to game and the search never waits
+// for fresh pages.
 static void obtainHashTables() {
-  transTableSize = TRANS_TABLE_ENTRIES;
-  evalCacheSize = EVAL_CACHE_ENTRIES;
   if (transTable != nullptr && evalCache != nullptr) {
     clearHashTables();
     return;
   }
   releaseHashTables();
+  if (transTableSize == 0) transTableSize = TRANS_TABLE_ENTRIES;
+  evalCacheSize = EVAL_CACHE_ENTRIES;
   transTable = static_cast<TransEntry*>(obtainZeroedBlock(sizeof(TransEntry) * static_cast<size_t>(transTableSize)));
   evalCache =
       static_cast<EvalCacheEntry*>(obtainZeroedBlock(sizeof(EvalCacheEntry) * static_cast<size_t>(evalCacheSize)));
@@ -122,6 +123,20 @@ static void obtainHashTables() {
     std::fflush(stdout);
     std::exit(1);
   }
+}
+
+bool resizeTransTable(long long entries) {
+  if (entries < 1 || entries > MAX_TRANS_TABLE_ENTRIES) return false;
+  if (transTable != nullptr && entries == transTableSize) {
+    std::memset(transTable, 0, sizeof(TransEntry) * static_cast<size_t>(transTableSize));
+    return true;
+  }
+  void* block = obtainZeroedBlock(sizeof(TransEntry) * static_cast<size_t>(entries));
+  if (block == nullptr) return false;
+  std::free(transTable);
+  transTable = static_cast<TransEntry*>(block);
+  transTableSize = static_cast<int>(entries);
+  return true;
 }
 
 void newGame() {

@@ -235,15 +235,21 @@ void computeHashKey();
 uint64_t hashKeyFromScratch();  // what computeHashKey would store
 
 // ---- Hash tables ----
-// VELMORA_SMALL_TABLES (the fuzz builds) gives tables of a few kilobytes,
-// so that the many set-ups and new games of a fuzz run do not spend their
-// time clearing 41 MB; every other build has the full tables.
+// The transposition table has TRANS_TABLE_ENTRIES entries (32 MiB) and is
+// indexed by the key's remainder unless resized; another size is indexed by
+// the high half of key x entries (an even spread without a division).
+// VELMORA_SMALL_TABLES (the fuzz builds) gives default tables of a few
+// kilobytes and a resized table of at most 2 MiB, so that the many set-ups
+// and new games of a fuzz run do not spend their time clearing 41 MB; every
+// other build has the full tables.
 #ifdef VELMORA_SMALL_TABLES
 constexpr int TRANS_TABLE_ENTRIES = 1021;
 constexpr int EVAL_CACHE_ENTRIES = 1024;
+constexpr long long MAX_TRANS_TABLE_ENTRIES = (2LL << 20) / static_cast<long long>(sizeof(TransEntry));
 #else
 constexpr int TRANS_TABLE_ENTRIES = 1198372;
 constexpr int EVAL_CACHE_ENTRIES = 524288;
+constexpr long long MAX_TRANS_TABLE_ENTRIES = (4096LL << 20) / static_cast<long long>(sizeof(TransEntry));
 #endif
 extern TransEntry* transTable;
 extern EvalCacheEntry* evalCache;
@@ -252,6 +258,11 @@ extern int evalCacheSize;
 
 void clearHashTables();
 void releaseHashTables();
+// Replaces the transposition table by an empty one of that many entries
+// (1 .. MAX_TRANS_TABLE_ENTRIES); false, with the old table kept, when the
+// count is out of range or the memory cannot be had. The size lasts until
+// the next resize: new games empty the table in place.
+bool resizeTransTable(long long entries);
 
 // ---- Engine settings (newGame resets the first five) ----
 extern int level;        // time budget of one think, milliseconds

@@ -12,9 +12,9 @@
 int iterationDepth;
 int stopSearch;
 int firstRootMove;
-int nodeCount;
-int nullMovesTried;
-int nullMovesSucceeded;
+Counter nodeCount;
+Counter nullMovesTried;
+Counter nullMovesSucceeded;
 
 static inline bool bothSidesHave(const int* counts, int above) { return counts[0] > above && counts[1] > above; }
 
@@ -75,7 +75,7 @@ int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck) {
   int b = beta < MATE_SCORE - searchPly ? beta : MATE_SCORE - searchPly;
   if (a >= b) return a;
 
-  if (nodeCount % 8192 == 0 && checkTimeAndInput(true)) return b;
+  if ((nodeCount & checkIntervalMask) == 0 && checkTimeAndInput(true)) return b;
 
   const bool pvNode = beta - alpha > 1;
   int hashFrom = 0;

@@ -33,7 +33,16 @@ static bool rootMoveLegal(int i) {
   return legal;
 }
 
-static void acceptRootLine(int i) {
+Counter nodeLimit;
+RootChoices rootChoices;
+SquarePair bestLine[PV_ROW_LENGTH];
+int bestLineDepth;
+int bestLineScore;
+
+// Row 0 becomes record i's move and the line below it; the line is also
+// kept aside, since row 0 loses its first pair when the next root move is
+// taken up.
+static void acceptRootLine(int i, int depth, int score) {
   pvTable[0][0] = {moveStack[i].from, moveStack[i].to};
   int k = 0;
   while (k + 2 < PV_ROW_LENGTH && pvTable[1][k].from != 0) {
@@ -41,6 +50,27 @@ static void acceptRootLine(int i) {
     k++;
   }
   pvTable[0][k + 1] = {0, 0};
+  if (stopSearch) {
+    // A search cut short returns no true score and no whole line: the last
+    // sound report stands, with only the move itself if that changed.
+    if (bestLine[0].from != pvTable[0][0].from || bestLine[0].to != pvTable[0][0].to) {
+      bestLine[0] = pvTable[0][0];
+      bestLine[1] = {0, 0};
+    }
+    return;
+  }
+  std::memcpy(bestLine, pvTable[0], sizeof(SquarePair) * static_cast<size_t>(k + 2));
+  bestLineDepth = depth;
+  bestLineScore = score;
+}
+
+// "searchmoves": only the listed moves stay in the root list.
+static bool chosenAtRoot(const Move& m) {
+  for (int k = 0; k < rootChoices.count; k++)
+    if (rootChoices.moves[k].from == m.from && rootChoices.moves[k].to == m.to &&
+        rootChoices.moves[k].promotion == m.promotion)
+      return true;
+  return false;
 }
 
 // Runs the iterations; returns the score to announce. Sets `accepted` once a
@@ -83,7 +113,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
         a = s;
         b = s + 1;
         accepted = true;
-        acceptRootLine(0);
+        acceptRootLine(0, d, s);
         if (d >= 6) printThinkingLine(d, s);
         if (s > MATE_THRESHOLD) return a;
         if (d >= 5 && legalRootMoves == 1) return a;
@@ -99,7 +129,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
           a = s2;
           b = s2 + 1;
           accepted = true;
-          acceptRootLine(i);
+          acceptRootLine(i, d, s2);
           moveToFront(i);  // first, so that the thinking line finds its move in record 0
           if (d >= 6) printThinkingLine(d, s2);
           if (d >= 3) easyMoveAllowed = false;
@@ -131,7 +161,8 @@ void thinkAndMove() {
   // second king) lists such a capture, and it leaves the root list.
   int n = 0;
   for (int i = 0; i < moveListStart[1]; i++)
-    if (moveStack[i].captured != KING) moveStack[n++] = moveStack[i];
+    if (moveStack[i].captured != KING && (rootChoices.count == 0 || chosenAtRoot(moveStack[i])))
+      moveStack[n++] = moveStack[i];
   moveListStart[1] = n;
   const bool inCheck = isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove) != 0;
 
@@ -159,6 +190,8 @@ void thinkAndMove() {
 
   bool accepted = false;
   iterationDepth = 1;
+  bestLine[0] = {0, 0};
+  bestLineDepth = bestLineScore = 0;
   const int score = maxDepth >= 1 ? iterate(n, legalRootMoves, accepted) : 0;
 
   // With no iteration, or a stop before any move was taken, the first legal
@@ -167,11 +200,14 @@ void thinkAndMove() {
     int first = 0;
     while (!rootMoveLegal(first)) first++;
     moveToFront(first);
+    bestLine[0] = {moveStack[0].from, moveStack[0].to};
+    bestLine[1] = {0, 0};
   }
 
   if (uciMode) {
     // The move is only named: the GUI sends the whole game before every search.
     callHook(searchHooks.holdBestMove);
+    printFinalInfoLine();
     printMove(0);
   } else if (xboardMode) {
     printMove(0);

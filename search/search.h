@@ -20,16 +20,18 @@ constexpr int MATE_ANNOUNCEMENT_PLIES = 29;
 constexpr int SEARCH_PLY_LIMIT = MAX_GENERATION_PLY;
 
 // ---- Search state ----
+// The counters are 64-bit: a long analysis passes 2^31 nodes in minutes.
+using Counter = long long;
 extern int iterationDepth;
 extern int stopSearch;
 extern int firstRootMove;
-extern int nodeCount;
-extern int quiescenceNodeCount;
-extern int nullMovesTried;
-extern int nullMovesSucceeded;
-extern int ttProbes;
-extern int ttHits;
-extern int ttStores;
+extern Counter nodeCount;
+extern Counter quiescenceNodeCount;
+extern Counter nullMovesTried;
+extern Counter nullMovesSucceeded;
+extern Counter ttProbes;
+extern Counter ttHits;
+extern Counter ttStores;
 
 // ---- Transposition table ----
 enum : int { BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3 };
@@ -45,6 +47,27 @@ void ttStore(int depth, int bound, int score, int from, int to);
 int ttScoreToStore(int bound, int score);  // conversion for storage at searchPly
 int ttScoreFromStore(int stored);          // conversion back at searchPly
 
+// ---- Limits of a think beside `level` and `maxDepth` (UCI "go") ----
+// Stop once this many nodes (search and quiescence) are searched; 0: no
+// limit. Checked at the clock checks, and more often under a small limit.
+extern Counter nodeLimit;
+// Root moves a think may choose from ("searchmoves"); count 0 allows all.
+constexpr int MAX_ROOT_CHOICES = 256;
+struct RootChoices {
+  int count;
+  struct {
+    int from, to, promotion;
+  } moves[MAX_ROOT_CHOICES];
+};
+extern RootChoices rootChoices;
+
+// The line of the last move the root accepted as best (from, to pairs ended
+// by from 0), with its iteration and score: what the final report of a
+// think shows, and its second move is the reply to ponder on.
+extern SquarePair bestLine[PV_ROW_LENGTH];
+extern int bestLineDepth;
+extern int bestLineScore;
+
 // ---- Search ----
 void thinkAndMove();
 int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck);
@@ -57,6 +80,11 @@ extern int64_t deadlineMs;
 void startThinkClock();
 bool iterationMayStart();
 bool recaptureTimeReached();
+// The search calls checkTimeAndInput when nodeCount is a multiple of
+// checkInterval: CLOCK_CHECK_NODES, or a smaller power of two under a node
+// limit. The clock is read and input polled every CLOCK_CHECK_NODES nodes.
+constexpr int CLOCK_CHECK_NODES = 8192;
+extern Counter checkIntervalMask;  // checkInterval - 1
 bool checkTimeAndInput(bool consolePolling);
 bool pollInput();
 bool keyPressed();
@@ -70,6 +98,9 @@ struct SearchHooks {
   void (*holdBestMove)();
   // Console, after the engine's move: the side-to-move line.
   void (*printSideToMove)();
+  // UCI, at each input poll: answers the lines that leave the search running
+  // and tells whether a line waiting needs the search stopped.
+  bool (*uciInputStopsSearch)();
 };
 extern SearchHooks searchHooks;
 
@@ -80,3 +111,6 @@ void printProgressLine(int depth, int moveNumber, int index);
 void printSummary();
 void printMateAnnouncement(int score);
 void printNoLegalMove(bool inCheck);
+// UCI: the last "info" line of a think (depth, score, time, nodes, nps and
+// the best line), printed before its "bestmove" whatever stopped it.
+void printFinalInfoLine();

@@ -677,3 +677,39 @@ TEST_F(Search, FullUndoStackPlaysNothing) {
 }
 
 }  // namespace
+
+// The counters are 64-bit in every form of output: past 2^31 the digits run
+// on (a 32-bit count would turn negative after some 20 minutes of analysis).
+TEST_F(Search, CountersPrintBeyond32Bits) {
+  vtest::setUp();
+  pvTable[0][0] = {35, 55};
+  pvTable[0][1] = {0, 0};
+  moveStack[0] = Move{35, 55, 0, 0, 0, 0, 0};
+  stopSearch = 0;
+  nodeCount = 3000000000LL;
+  quiescenceNodeCount = 2500000000LL;
+  ttStores = 4000000001LL;
+  ttProbes = 4000000002LL;
+  ttHits = 4000000003LL;
+  nullMovesTried = 2200000000LL;
+  nullMovesSucceeded = 2100000000LL;
+  searchStartMs = clockMs() - 5500;
+  xboardMode = 1;
+  EXPECT_EQ(printedBy([] { printThinkingLine(20, 31); }).substr(0, 9), "20 31 550");
+  EXPECT_NE(printedBy([] { printThinkingLine(20, 31); }).find(" 5500000000    e2-e4 \n"), std::string::npos);
+  uciMode = 1;
+  const std::string info = printedBy([] { printThinkingLine(20, 31); });
+  EXPECT_NE(info.find(" nodes 5500000000 nps "), std::string::npos) << info;
+  EXPECT_EQ(info.find('-'), std::string::npos) << info;
+  uciMode = 0;
+  xboardMode = 0;
+  // 5.5e9 nodes over 5 s: 1100000000 per second.
+  EXPECT_NE(printedBy([] { printThinkingLine(20, 31); }).find(" 1100000000 n/s  e2-e4 \n"), std::string::npos);
+  const std::string summary = printedBy(printSummary);
+  for (const char* part : {"H-Almacenadas = 4000000001, H-probadas = 4000000002,   H-exito = 4000000003\n",
+                           " nodos = 3000000000, q-nodos = 2500000000   total nodos = 5500000000 \n",
+                           " nulos probados = 2200000000, nulos exitos = 2100000000  \n",
+                           " Crono = 5seg, Pos/Seg = 1100000000\n"})
+    EXPECT_NE(summary.find(part), std::string::npos) << part << "\n" << summary;
+  nodeCount = quiescenceNodeCount = ttStores = ttProbes = ttHits = nullMovesTried = nullMovesSucceeded = 0;
+}
