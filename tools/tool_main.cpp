@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "position/position.h"
 #include "tools/tool.h"
 
 int usage(const char* text) {
@@ -20,6 +21,13 @@ bool parseInt(const char* text, int lo, int hi, int& out) {
   if (errno != 0 || *end != 0 || v < lo || v > hi) return false;
   out = static_cast<int>(v);
   return true;
+}
+
+bool setUpPosition(const char* fen) {
+  newGame();
+  if (setupFromFenQuietly(fen)) return true;
+  std::fprintf(stderr, "velmora-tool: illegal position: %s\n", fen);
+  return false;
 }
 
 int main(int argc, char** argv) {
