@@ -43,6 +43,10 @@ void levelDialogue();  // console "N": level in seconds, or 13 and a depth
 // "black", "playother") cannot make the take-back restore men of the wrong
 // colour.
 void takeBackGameMove();
+// Hands the search what it calls back into the front end for (searchHooks):
+// the held UCI best move and the console's side-to-move line. Called once
+// at start-up, before any think.
+void connectSearchHooks();
 // Releases the hash tables and ends the process with status 1 (every exit).
 [[noreturn]] void quitProgram();
 // Obeys one upper-cased console line: the command word it equals, else the
@@ -107,9 +111,6 @@ void protocolLoop();
 void runTestSuite();
 
 // ---- UCI driver ----
-// A move in UCI coordinates: "e2e4", "e7e8q" (castling as the king's move).
-// out must hold 6 bytes.
-char* uciMoveText(int from, int to, int promotion, char* out);
 // What one "go" asks for; a limit not given is empty.
 struct GoLimits {
   std::optional<long long> depth;

@@ -49,14 +49,6 @@ UciSession session;
 
 }  // namespace
 
-char* uciMoveText(int from, int to, int promotion, char* out) {
-  squareName(from, out);
-  squareName(to, out + 2);
-  out[4] = promotion != 0 ? protocolPieceLetters[promotion] : 0;
-  out[5] = 0;
-  return out;
-}
-
 // "info string PROBLEM TEXT": a refused line, naming what was refused.
 static void infoString(const char* problem, const std::string& text = "") {
   std::printf("info string %s%s%s\n", problem, text.empty() ? "" : " ", text.c_str());

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "movegen/movegen.h"
 #include "position/position.h"
 
 
@@ -146,5 +145,6 @@ bool setupFromFenQuietly(const char* text) {
   gamePly = 0;
   computeHashKey();
   clearHashTables();
+  VELMORA_ASSERT_CONSISTENT();
   return legal;
 }

@@ -1,4 +1,4 @@
-// Board state, constant tables, hash tables and newGame.
+// Board state, the move stack, constant tables, hash tables and newGame.
 #include "position/position.h"
 
 #include <cstdio>
@@ -7,7 +7,9 @@
 
 #include <sys/mman.h>
 
-#include "movegen/movegen.h"
+Move moveStack[MOVE_STACK_SIZE];
+int moveStackTop;
+int moveListStart[MAX_PLY];
 
 int board[120];
 int moveCounts[120];
@@ -184,6 +186,14 @@ char* squareName(int square, char* out) {
   return out;
 }
 
+char* uciMoveText(int from, int to, int promotion, char* out) {
+  squareName(from, out);
+  squareName(to, out + 2);
+  out[4] = promotion != 0 ? protocolPieceLetters[promotion] : 0;
+  out[5] = 0;
+  return out;
+}
+
 MenCount countMen() {
   MenCount men = {};
   for (int s = 21; s <= 98; s++) {
@@ -223,6 +233,13 @@ void recountMen() {
     pieceCount[i] = men.pieceCount[i];
     pawnCount[i] = men.pawnCount[i];
   }
+}
+
+void invariantFailed(const char* check, const char* detail, const char* file, int line) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s:%d: check failed: %s%s%s\n", file, line, check, detail != nullptr ? ": " : "",
+               detail != nullptr ? detail : "");
+  std::abort();
 }
 
 const char* positionInconsistency() {

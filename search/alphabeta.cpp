@@ -16,10 +16,6 @@ Counter nodeCount;
 Counter nullMovesTried;
 Counter nullMovesSucceeded;
 
-// The passed turn of a null move is marked by flipping bits of the key's low
-// half instead of exchanging the side keys.
-constexpr uint64_t NULL_MOVE_KEY = 0xDEADBEEFu;
-
 static inline bool bothSidesHave(const int* counts, int above) { return counts[0] > above && counts[1] > above; }
 
 // A white pawn on the sixth or seventh rank, a black pawn on the third or second.

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 
-#include "frontend/frontend.h"
 #include "search/search.h"
 
 int64_t searchStartMs;
@@ -56,7 +55,7 @@ bool checkTimeAndInput(bool consolePolling) {
     }
   }
   // UCI answers some lines during the search and stops only for others.
-  const bool input = uciMode ? uciInputStopsSearch() : xboardMode ? pollInput() : (consolePolling && keyPressed());
+  const bool input = uciMode ? (searchHooks.uciInputStopsSearch != nullptr && searchHooks.uciInputStopsSearch()) : xboardMode ? pollInput() : (consolePolling && keyPressed());
   if (input) {
     stopSearch = 1;
     return true;

@@ -5,6 +5,10 @@
 
 #include "position/position.h"
 
+// The passed turn of a null move is marked by flipping bits of the key's low
+// half instead of exchanging the side keys.
+constexpr uint64_t NULL_MOVE_KEY = 0xDEADBEEFu;
+
 // Picks the list's highest remaining orderScore (the earliest of equal ones),
 // marks it taken and returns its index; -1 when the list is exhausted.
 // Captures of a king are marked taken and passed over.

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "frontend/frontend.h"
 #include "search/internal.h"
 #include "search/search.h"
 

@@ -5,8 +5,13 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "frontend/frontend.h"
 #include "search/search.h"
+
+SearchHooks searchHooks;
+
+static void callHook(void (*hook)()) {
+  if (hook != nullptr) hook();
+}
 
 static void exchangeRecords(int i, int j) {
   const Move t = moveStack[i];
@@ -136,7 +141,17 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
   return score;
 }
 
+namespace {
+// Debug builds: the position is consistent when a think starts and when it
+// ends, however it ends.
+struct ConsistentThink {
+  ConsistentThink() { VELMORA_ASSERT_CONSISTENT(); }
+  ~ConsistentThink() { VELMORA_ASSERT_CONSISTENT(); }
+};
+}  // namespace
+
 void thinkAndMove() {
+  const ConsistentThink check;
   searchPly = 0;
   engineSide = sideToMove;
   clearOrderingTables();
@@ -160,7 +175,7 @@ void thinkAndMove() {
   int legalRootMoves = 0;
   for (int i = 0; i < n; i++) legalRootMoves += rootMoveLegal(i);
   if (legalRootMoves == 0) {
-    if (uciMode) holdBestMove();
+    if (uciMode) callHook(searchHooks.holdBestMove);
     printNoLegalMove(inCheck);
     return;
   }
@@ -191,7 +206,7 @@ void thinkAndMove() {
 
   if (uciMode) {
     // The move is only named: the GUI sends the whole game before every search.
-    holdBestMove();
+    callHook(searchHooks.holdBestMove);
     printFinalInfoLine();
     printMove(0);
   } else if (xboardMode) {
@@ -200,7 +215,7 @@ void thinkAndMove() {
   } else {
     printSummary();
     makeMove(0);
-    if (!testMode) printSideToMove();
+    if (!testMode) callHook(searchHooks.printSideToMove);
     if (score >= 31970) printMateAnnouncement(score);
   }
   std::fflush(stdout);

@@ -17,11 +17,6 @@ constexpr int BOUND_SCORE_LIMIT = 31744;
 // the per-ply tables.
 constexpr int SEARCH_PLY_LIMIT = MAX_GENERATION_PLY;
 
-// Principal-variation rows: row p holds the best line below the node at ply p
-// as (from, to) pairs ended by a pair whose from is 0. Row 0 is the root line.
-constexpr int PV_ROW_LENGTH = MAX_PLY + 1;
-extern SquarePair pvTable[MAX_PLY][PV_ROW_LENGTH];
-
 // ---- Search state ----
 // The counters are 64-bit: a long analysis passes 2^31 nodes in minutes.
 using Counter = long long;
@@ -91,6 +86,21 @@ extern Counter checkIntervalMask;  // checkInterval - 1
 bool checkTimeAndInput(bool consolePolling);
 bool pollInput();
 bool keyPressed();
+
+// ---- What the search asks of the front end ----
+// The front end fills these in (connectSearchHooks) before any think; a hook
+// left empty does nothing.
+struct SearchHooks {
+  // UCI, before the best move is named: after "go infinite" it waits for
+  // "stop" (see the UCI driver).
+  void (*holdBestMove)();
+  // Console, after the engine's move: the side-to-move line.
+  void (*printSideToMove)();
+  // UCI, at each input poll: answers the lines that leave the search running
+  // and tells whether a line waiting needs the search stopped.
+  bool (*uciInputStopsSearch)();
+};
+extern SearchHooks searchHooks;
 
 // ---- Output ----
 void printMove(int index);
