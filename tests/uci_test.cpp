@@ -533,6 +533,13 @@ TEST(UciSession, PonderAndPonderhit) {
   EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
   s.engine().writeLine("ponderhit");
   EXPECT_EQ(Session::bestMove(s.readBestMove(1000)), "d8h4");
+  // "go ponder infinite": after the "ponderhit" it still waits for "stop".
+  s.engine().writeLine("go ponder infinite");
+  s.engine().readFor(200);
+  s.engine().writeLine("ponderhit");
+  EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
+  s.engine().writeLine("stop");
+  EXPECT_EQ(Session::bestMove(s.readBestMove(1000)), "d8h4");
 }
 
 // "bestmove X ponder Y" names the second move of the line, legal after X;
