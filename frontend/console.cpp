@@ -32,8 +32,11 @@ static bool readLine(char* buffer, int size) {
   return readAny || c == '\n';
 }
 
+bool consolePromptOpen = false;
+
 bool readConsoleLine(const char* prompt, char* buffer, int size) {
   std::fputs(prompt, stdout);
+  consolePromptOpen = true;
   std::fflush(stdout);
   if (!readLine(buffer, size)) return false;
   for (char* p = buffer; *p != 0; p++) *p = asciiUpper(*p);
