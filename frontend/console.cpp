@@ -32,8 +32,11 @@ static bool readLine(char* buffer, int size) {
   return readAny || c == '\n';
 }
 
+bool consolePromptOpen = false;
+
 bool readConsoleLine(const char* prompt, char* buffer, int size) {
   std::fputs(prompt, stdout);
+  consolePromptOpen = true;
   std::fflush(stdout);
   if (!readLine(buffer, size)) return false;
   for (char* p = buffer; *p != 0; p++) *p = asciiUpper(*p);
@@ -101,7 +104,7 @@ void levelDialogue() {
     // A fixed depth: the time budget of 2^25 ms is so long that in practice
     // the depth limit ends every think.
     maxDepth = decimalValue(readCommand(" Ply: ", answer, ANSWER_BUFFER_SIZE));
-    level = 33554432;
+    level = DEPTH_ONLY_BUDGET_MS;
     return;
   }
   // Seconds to milliseconds; no range check, but the product stops at the

@@ -28,6 +28,9 @@ constexpr char CONSOLE_PROMPT[] = "Su jugada: ";
 // size - 1 characters, the rest of a longer line dropped) and upper-cases it.
 // False when input has ended before the line.
 bool readConsoleLine(const char* prompt, char* buffer, int size);
+// Set once a prompt has been printed (it ends with no line feed), cleared by
+// the protocol driver that takes over the conversation.
+extern bool consolePromptOpen;
 // readConsoleLine; at end of input it quits.
 char* readCommand(const char* prompt, char* buffer, int size);
 void printSideToMove();  // " BLANCAS JUEGAN \n\n" / " NEGRAS JUEGAN  \n\n"; silent in xboardMode
@@ -96,7 +99,8 @@ constexpr int PROTOCOL_LINE_SIZE = 256;
 // State of one run of the protocol loop, which starts it at zero.
 struct ProtocolSession {
   ProtocolClock clock;
-  int pingNumber;  // repeated by a "ping" without a number
+  int pingNumber;     // repeated by a "ping" without a number
+  bool lineFeedOwed;  // the console's prompt was open: the first feature line owes a line feed
 };
 // Obeys one protocol line (as read, line feed included): the command its
 // first word names, else the word is tried as a move.

@@ -534,6 +534,13 @@ TEST(UciSession, PonderAndPonderhit) {
   EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
   s.engine().writeLine("ponderhit");
   EXPECT_EQ(Session::bestMove(s.readBestMove(1000)), "d8h4");
+  // "go ponder infinite": after the "ponderhit" it still waits for "stop".
+  s.engine().writeLine("go ponder infinite");
+  s.engine().readFor(200);
+  s.engine().writeLine("ponderhit");
+  EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
+  s.engine().writeLine("stop");
+  EXPECT_EQ(Session::bestMove(s.readBestMove(1000)), "d8h4");
 }
 
 // "bestmove X ponder Y" names the second move of the line, legal after X;
@@ -593,6 +600,60 @@ TEST(UciSession, NodeLimitAndSearchMoves) {
   }
   EXPECT_EQ(Session::bestMove(s.search("go depth 6 searchmoves b1a3")), "b1a3") << "one move: no choice";
   EXPECT_NE(Session::bestMove(s.search("go depth 6")), "b1a3") << "the restriction was for one search";
+}
+
+// A game as a strict GUI plays it: every line the engine prints after the
+// handshake is a well-formed UCI line; the engine's moves are legal; each
+// move it names to ponder on is pondered on and, as the opponent plays it,
+// turned into the timed search by "ponderhit".
+TEST(UciSession, GameAsAStrictGuiPlaysIt) {
+  static const std::regex wellFormed(
+      "(readyok|"
+      "info depth \\d+ score (cp|mate) -?\\d+ time \\d+ nodes \\d+ nps \\d+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?|"
+      "bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?)");
+  auto checkLines = [](const std::string& out) {
+    size_t start = 0;
+    while (start < out.size()) {
+      const size_t end = out.find('\n', start);
+      ASSERT_NE(end, std::string::npos) << "an unfinished line: " << out.substr(start);
+      const std::string line = out.substr(start, end - start);
+      EXPECT_TRUE(std::regex_match(line, wellFormed)) << line;
+      start = end + 1;
+    }
+  };
+  Session s;
+  EXPECT_EQ(s.ask("setoption name Hash value 16\nsetoption name Ponder value true\n"
+                  "setoption name Move Overhead value 20\nucinewgame"),
+            "");
+  vtest::setUp();
+  std::string moves;
+  int pondered = 0;
+  for (int ply = 0; ply < 16; ply++) {
+    const std::string position = "position startpos" + (moves.empty() ? "" : " moves" + moves);
+    std::string out = s.search(position + "\ngo wtime 4000 btime 4000 winc 30 binc 30");
+    checkLines(out);
+    std::string ponder;
+    const std::string best = Session::bestMove(out, &ponder);
+    ASSERT_TRUE(vtest::play(best)) << ply << ": " << out;
+    moves += " " + best;
+    if (ponder.empty()) continue;
+    // The opponent is expected to answer with the ponder move: think on it.
+    s.engine().writeLine("position startpos moves" + moves + " " + ponder);
+    s.engine().writeLine("go ponder wtime 4000 btime 4000 winc 30 binc 30");
+    s.engine().writeLine("isready");
+    checkLines(s.engine().readUntil("readyok\n", 2000));
+    s.engine().writeLine("ponderhit");
+    out = s.readBestMove(5000);
+    checkLines(out);
+    ASSERT_TRUE(vtest::play(ponder)) << ply << ": " << ponder;
+    moves += " " + ponder;
+    ASSERT_TRUE(vtest::play(Session::bestMove(out))) << ply << ": " << out;
+    moves += " " + Session::bestMove(out);
+    pondered++;
+    ply += 2;
+  }
+  EXPECT_GT(pondered, 0);
+  checkLines(s.ask(""));
 }
 
 TEST(UciSession, LongGameInOneLine) {
