@@ -23,9 +23,15 @@ out=$(
     sleep 1
     printf 'setoption name Threads value 2\nposition fen 8/8/8/4k3/8/8/4P3/4K3 w - - 0 1\ngo movetime 500\n'
     sleep 2
+    printf 'setoption name Threads value 4\nposition startpos moves d2d4\ngo nodes 300000\n'
+    sleep 3
+    printf 'position startpos moves d2d4 d7d5\ngo ponder wtime 3000 btime 3000\n'
+    sleep 1
+    printf 'ponderhit\n'
+    sleep 2
     printf 'quit\n'
   } | "$build/velmora"
 ) || { status=$?; [ "$status" -eq 1 ] || { echo "engine ended with status $status"; exit 1; }; }
 moves=$(grep -c '^bestmove [a-h][1-8][a-h][1-8]' <<<"$out" || true)
 echo "UCI session: $moves best moves"
-[ "$moves" -eq 5 ]
+[ "$moves" -eq 7 ]
