@@ -23,16 +23,29 @@ namespace {
 inline int32_t loadField(const int32_t& field) { return __atomic_load_n(&field, __ATOMIC_RELAXED); }
 inline void storeField(int32_t& field, int32_t value) { __atomic_store_n(&field, value, __ATOMIC_RELAXED); }
 
-// A mix of all five data fields into 64 bits; 0 when all of them are 0.
+// The check word: the five data fields packed into two words, each
+// multiplied by an odd constant (a one-to-one map), XORed. 0 when all of
+// them are 0. Fields that differ in one of the two words always change the
+// check; a mix that differs in both matches by chance only.
 inline uint64_t entryCheck(int32_t bound, int32_t depth, int32_t score, int32_t from, int32_t to) {
-  uint64_t h = (static_cast<uint64_t>(static_cast<uint32_t>(score)) << 32 | static_cast<uint32_t>(depth)) *
-                   0x9E3779B97F4A7C15ull ^
-               (static_cast<uint64_t>(static_cast<uint32_t>(bound)) << 32 |
-                static_cast<uint32_t>(from) << 16 | static_cast<uint32_t>(to)) *
-                   0xC2B2AE3D27D4EB4Full;
-  h ^= h >> 29;
-  h *= 0x165667B19E3779F9ull;
-  return h ^ (h >> 32);
+  const uint64_t scoreAndDepth = static_cast<uint64_t>(static_cast<uint32_t>(score)) << 32 | static_cast<uint32_t>(depth);
+  const uint64_t boundAndMove = static_cast<uint64_t>(static_cast<uint32_t>(bound)) << 32 |
+                                static_cast<uint64_t>(static_cast<uint32_t>(from)) << 16 | static_cast<uint32_t>(to);
+  return scoreAndDepth * 0x9E3779B97F4A7C15ull ^ boundAndMove * 0xC2B2AE3D27D4EB4Full;
+}
+
+// The entry of the current key, each field read once; false when the key
+// it answers to is not the current one.
+inline bool readEntry(TTProbeResult& found) {
+  const TransEntry& e = ttSlot();
+  const int32_t keyLow = loadField(e.keyLow), keyHigh = loadField(e.keyHigh);
+  const int32_t bound = loadField(e.bound), depth = loadField(e.depth), score = loadField(e.score);
+  const int32_t from = loadField(e.bestFrom), to = loadField(e.bestTo);
+  const uint64_t key = (static_cast<uint32_t>(keyLow) | static_cast<uint64_t>(static_cast<uint32_t>(keyHigh)) << 32) ^
+                       entryCheck(bound, depth, score, from, to);
+  if (key != hashKey) return false;
+  found = {bound, depth, ttScoreFromStore(score), from, to};
+  return true;
 }
 
 }  // namespace
@@ -63,21 +76,11 @@ int ttScoreFromStore(int stored) {
   return stored;
 }
 
-bool ttRead(TTProbeResult& found) {
-  const TransEntry& e = ttSlot();
-  const int32_t keyLow = loadField(e.keyLow), keyHigh = loadField(e.keyHigh);
-  const int32_t bound = loadField(e.bound), depth = loadField(e.depth), score = loadField(e.score);
-  const int32_t from = loadField(e.bestFrom), to = loadField(e.bestTo);
-  const uint64_t key = (static_cast<uint32_t>(keyLow) | static_cast<uint64_t>(static_cast<uint32_t>(keyHigh)) << 32) ^
-                       entryCheck(bound, depth, score, from, to);
-  if (key != hashKey) return false;
-  found = {bound, depth, ttScoreFromStore(score), from, to};
-  return true;
-}
+bool ttRead(TTProbeResult& found) { return readEntry(found); }
 
 bool ttProbe(TTProbeResult& found) {
   ttProbes++;
-  if (!ttRead(found)) {
+  if (!readEntry(found)) {
     hashMove = {0, 0};
     return false;
   }
