@@ -166,6 +166,11 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
 }
 
 namespace {
+// The helpers are idle again when a think returns, however it returns.
+struct WaitForHelpers {
+  ~WaitForHelpers() { waitForHelpers(); }
+};
+
 // Debug builds: the position is consistent when a think starts and when it
 // ends, however it ends.
 struct ConsistentThink {
@@ -246,6 +251,9 @@ void thinkAndMove() {
     score = iterate(n, legalRootMoves, accepted, 0);
     stopHelpers();
   }
+  // Helpers stop while the move is named: the GUI's clock does not wait
+  // for them to be scheduled and unwind.
+  WaitForHelpers helpersIdle;
 
   // With no iteration, or a stop before any move was taken, the first legal
   // record is played: the sorted list does not test legality.

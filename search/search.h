@@ -99,10 +99,13 @@ int searchThreads();
 // Whether helpers exist (set with the count, read by every search thread).
 extern int parallelSearch;
 // The root's part: the helpers start on the root of the main thread's
-// position, and are stopped (the stop flag is put back as it was) and
-// waited for.
+// position; stopHelpers sets the stop flag, and while they unwind the main
+// thread names its move; waitForHelpers waits until all are idle (and puts
+// the main thread's stop flag back as its search left it), before the
+// caller changes anything they read.
 void startHelpers();
 void stopHelpers();
+void waitForHelpers();
 // Nodes the helpers have searched so far in the current search (published
 // every few thousand nodes), and whether this thread is a helper.
 int64_t helperNodes();

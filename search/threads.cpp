@@ -135,13 +135,24 @@ void startHelpers() {
   pool.wake.notify_all();
 }
 
+// The main thread's stop flag as its search left it, put back once the
+// helpers are idle.
+static bool mainStopped = false;
+static bool helpersStopping = false;
+
 void stopHelpers() {
   if (helperCount == 0) return;
-  const bool wasStopped = searchStopped();
+  mainStopped = searchStopped();
+  helpersStopping = true;
   setStopSearch(1);
+}
+
+void waitForHelpers() {
+  if (!helpersStopping) return;
   std::unique_lock<std::mutex> lock(pool.lock);
   pool.idle.wait(lock, [] { return pool.running == 0; });
-  setStopSearch(wasStopped);
+  setStopSearch(mainStopped);
+  helpersStopping = false;
 }
 
 int64_t helperNodes() {
