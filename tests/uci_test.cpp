@@ -586,7 +586,7 @@ TEST(UciSession, NodeLimitAndSearchMoves) {
     const std::string out = s.search("go nodes " + std::to_string(n));
     const long long nodes = Session::lastNodes(out);
     EXPECT_GE(nodes, std::min(n, 2LL)) << n << ": " << out;
-    EXPECT_LE(nodes, n + n / 4 + 600) << n << ": " << out;
+    EXPECT_LE(nodes, n + n / 20 + 100) << n << ": " << out;
   }
   EXPECT_EQ(s.ask("position startpos"), "");
   for (int i = 0; i < 2; i++) {
