@@ -1,8 +1,12 @@
 // The engine's turn: iterative deepening over the root list with an
 // aspiration window and a principal-variation search, then the output and
 // the move itself.
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "eval/eval.h"
 #include "frontend/frontend.h"
@@ -38,12 +42,64 @@ static void acceptRootLine(int i) {
   pvTable[0][k + 1] = {0, 0};
 }
 
+// ---- Strength limit ----
+int strengthElo = 0;
+uint32_t strengthSeed = 0;
+
+// Quiet searches (the console's hint) print no progress or thinking lines.
+static bool quietSearch = false;
+
+// Node budget of one think and the widest random bonus of a root move at a
+// limited strength. Each 150 Elo less halves the nodes; below 2400 the
+// bonus grows by 1 centipawn per 8 Elo, so that weaker settings choose
+// among more near-best moves.
+static int64_t strengthNodeBudget() {
+  if (strengthElo <= 0) return 0;
+  const double nodes = 400.0 * std::pow(2.0, (strengthElo - STRENGTH_ELO_MIN) / 150.0);
+  return static_cast<int64_t>(nodes);
+}
+static int strengthBonusRange() {
+  if (strengthElo <= 0) return 0;
+  return std::max(0, (2400 - strengthElo) / 8);
+}
+
+// Bonus of a root move at a limited strength: 0 .. strengthBonusRange, drawn
+// from the seed, the position and the move, so that a given seed plays a
+// given position the same way. 0 at full strength.
+static int rootBonus(const Move& m) {
+  const int range = strengthBonusRange();
+  if (range == 0) return 0;
+  uint64_t x = hashKey ^ (uint64_t{strengthSeed} << 32) ^ (uint64_t{m.from} << 16 | uint64_t{m.to} << 8 | m.promotion);
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdull;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ull;
+  x ^= x >> 33;
+  return static_cast<int>(x % static_cast<uint64_t>(range + 1));
+}
+
+void setStrengthLimit(int elo, uint32_t seed) {
+  strengthElo = elo <= 0 ? 0 : std::clamp(elo, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
+  strengthSeed = seed;
+}
+
+// The search below a root move already made, seen from the root: the score
+// plus the move's bonus, for the window alpha .. beta of the root.
+static int searchBelowRoot(int bonus, int alpha, int beta, int depth) {
+  if (bonus == 0) return -alphaBeta(-beta, -alpha, depth, 1, 2);
+  return bonus - alphaBeta(std::max(-INFINITE_SCORE, bonus - beta), std::min(INFINITE_SCORE, bonus - alpha), depth, 1, 2);
+}
+
+static int64_t searchedNodes() { return static_cast<int64_t>(nodeCount) + quiescenceNodeCount; }
+
 // Runs the iterations; returns the score to announce. Sets `accepted` once a
 // legal root move has been taken as the best move.
 static int iterate(int n, int legalRootMoves, bool& accepted) {
   int score = 0;
   bool easyMoveAllowed = true;
-  for (iterationDepth = 1; iterationDepth <= maxDepth; iterationDepth++) {
+  const int64_t nodeBudget = strengthNodeBudget();
+  const int lastDepth = strengthElo > 0 ? std::min(maxDepth, STRENGTH_DEPTH_LIMIT) : maxDepth;
+  for (iterationDepth = 1; iterationDepth <= lastDepth; iterationDepth++) {
     const int d = iterationDepth;
     if (!iterationMayStart()) return score;
     if (easyMoveAllowed && d > 7 && moveStack[0].captured >= ROOK &&
@@ -54,8 +110,10 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
     int b = d == 1 ? INFINITE_SCORE : score;
     for (int i = 0; i < n; i++) {
       if (stopSearch) return a;
+      // A limited strength stops once its nodes are spent and a move is chosen.
+      if (nodeBudget > 0 && accepted && searchedNodes() >= nodeBudget) return a;
       pvTable[0][0].from = 0;
-      if (!xboardMode) printProgressLine(d, i + 1, i);
+      if (!xboardMode && !quietSearch) printProgressLine(d, i + 1, i);
       if (a >= MATE_THRESHOLD) return a;
       makeMove(i);
       if (!moverKingSafe()) {
@@ -63,30 +121,31 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
         continue;
       }
       firstRootMove = i == 0;
-      int s = -alphaBeta(-b, -a, d - 1, 1, 2);
+      const int bonus = rootBonus(moveStack[i]);
+      int s = searchBelowRoot(bonus, a, b, d - 1);
       takeBack();
       if (i == 0) {
         if (s < a) {
           makeMove(0);
-          s = -alphaBeta(-s, INFINITE_SCORE, d - 1, 1, 2);
+          s = searchBelowRoot(bonus, -INFINITE_SCORE, s, d - 1);
           takeBack();
         } else if (s >= b) {
           makeMove(0);
-          s = -alphaBeta(-INFINITE_SCORE, -s, d - 1, 1, 2);
+          s = searchBelowRoot(bonus, s, INFINITE_SCORE, d - 1);
           takeBack();
         }
         a = s;
         b = s + 1;
         accepted = true;
         acceptRootLine(0);
-        if (d >= 6) printThinkingLine(d, s);
+        if (d >= 6 && !quietSearch) printThinkingLine(d, s);
         if (s > MATE_THRESHOLD) return a;
         if (d >= 5 && legalRootMoves == 1) return a;
       } else if (s > a) {
         const int old = a;
         a = s;
         makeMove(i);
-        const int s2 = -alphaBeta(-INFINITE_SCORE, -s, d - 1, 1, 2);
+        const int s2 = searchBelowRoot(bonus, s, INFINITE_SCORE, d - 1);
         takeBack();
         if (s2 <= old) {
           b = INFINITE_SCORE;
@@ -96,7 +155,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
           accepted = true;
           acceptRootLine(i);
           moveToFront(i);  // first, so that the thinking line finds its move in record 0
-          if (d >= 6) printThinkingLine(d, s2);
+          if (d >= 6 && !quietSearch) printThinkingLine(d, s2);
           if (d >= 3) easyMoveAllowed = false;
         }
       }
@@ -106,9 +165,10 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
   return score;
 }
 
-void thinkAndMove() {
+// The root list of the side to move, sorted, without king captures; returns
+// its length and counts the legal moves.
+static int prepareRootList(int& legalRootMoves, bool& inCheck) {
   searchPly = 0;
-  engineSide = sideToMove;
   clearOrderingTables();
   generateMoves();
   // A king is never taken: only a position whose side not to move stands in
@@ -118,7 +178,7 @@ void thinkAndMove() {
   for (int i = 0; i < moveListStart[1]; i++)
     if (moveStack[i].captured != KING) moveStack[n++] = moveStack[i];
   moveListStart[1] = n;
-  const bool inCheck = isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove) != 0;
+  inCheck = isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove) != 0;
 
   // The root list is sorted once; later iterations only move a new best
   // move to the front.
@@ -126,16 +186,14 @@ void thinkAndMove() {
     for (int j = 0; j < i; j++)
       if (moveStack[i].orderScore > moveStack[j].orderScore) exchangeRecords(i, j);
 
-  int legalRootMoves = 0;
+  legalRootMoves = 0;
   for (int i = 0; i < n; i++) legalRootMoves += rootMoveLegal(i);
-  if (legalRootMoves == 0) {
-    if (uciMode) holdBestMove();
-    printNoLegalMove(inCheck);
-    return;
-  }
-  // The game's own move must fit on the undo stack (UCI does not play it).
-  if (!uciMode && !gameMoveFits()) return;
+  return n;
+}
 
+// The iterations over a prepared root list with legal moves; the move chosen
+// ends in record 0. Returns the score to announce.
+static int searchRootList(int n, int legalRootMoves) {
   quiescenceNodeCount = nodeCount = nullMovesSucceeded = nullMovesTried = 0;
   ttHits = ttProbes = 0;
   lazyCount = fullCount = 0;
@@ -144,7 +202,7 @@ void thinkAndMove() {
 
   bool accepted = false;
   iterationDepth = 1;
-  const int score = maxDepth >= 1 ? iterate(n, legalRootMoves, accepted) : 0;
+  int score = maxDepth >= 1 ? iterate(n, legalRootMoves, accepted) : 0;
 
   // With no iteration, or a stop before any move was taken, the first legal
   // record is played: the sorted list does not test legality.
@@ -153,6 +211,28 @@ void thinkAndMove() {
     while (!rootMoveLegal(first)) first++;
     moveToFront(first);
   }
+  // At a limited strength the root scores carry the moves' bonuses.
+  return score - rootBonus(moveStack[0]);
+}
+
+int lastThinkScore = 0;
+
+void thinkAndMove() {
+  engineSide = sideToMove;
+  int legalRootMoves;
+  bool inCheck;
+  const int n = prepareRootList(legalRootMoves, inCheck);
+  lastThinkScore = 0;
+  if (legalRootMoves == 0) {
+    if (uciMode) holdBestMove();
+    printNoLegalMove(inCheck);
+    return;
+  }
+  // The game's own move must fit on the undo stack (UCI does not play it).
+  if (!uciMode && !gameMoveFits()) return;
+
+  const int score = searchRootList(n, legalRootMoves);
+  lastThinkScore = score;
 
   if (uciMode) {
     // The move is only named: the GUI sends the whole game before every search.
@@ -168,4 +248,60 @@ void thinkAndMove() {
     if (score >= 31970) printMateAnnouncement(score);
   }
   std::fflush(stdout);
+}
+
+bool searchHint(int timeMs, int depth, Move& best, int& score) {
+  // Everything a think changes that outlives it: the two hash tables, the
+  // counters the next summary or thinking line shows, the ordering tables,
+  // the root line and the settings.
+  const std::vector<TransEntry> savedTrans(transTable, transTable + transTableSize);
+  const std::vector<EvalCacheEntry> savedCache(evalCache, evalCache + evalCacheSize);
+  const std::vector<int> savedHistory(historyTable, historyTable + HISTORY_SIZE);
+  const auto savedCounters = std::make_tuple(nodeCount, quiescenceNodeCount, nullMovesTried, nullMovesSucceeded,
+                                             ttProbes, ttHits, ttStores, lazyCount, fullCount, maxHistory);
+  SquarePair savedKillers[3][MAX_PLY];
+  std::memcpy(savedKillers[0], mateKiller, sizeof mateKiller);
+  std::memcpy(savedKillers[1], killer1, sizeof killer1);
+  std::memcpy(savedKillers[2], killer2, sizeof killer2);
+  static SquarePair savedPv[MAX_PLY][PV_ROW_LENGTH];
+  std::memcpy(savedPv, pvTable, sizeof pvTable);
+  const SquarePair savedHashMove = hashMove;
+  const int savedLevel = level, savedDepth = maxDepth, savedIteration = iterationDepth, savedElo = strengthElo,
+            savedFirst = firstRootMove, savedStop = stopSearch;
+  const int64_t savedStart = searchStartMs, savedDeadline = deadlineMs;
+
+  level = timeMs;
+  maxDepth = depth;
+  strengthElo = 0;
+  quietSearch = true;
+  int legalRootMoves;
+  bool inCheck;
+  const int n = prepareRootList(legalRootMoves, inCheck);
+  const bool found = legalRootMoves > 0;
+  if (found) {
+    score = searchRootList(n, legalRootMoves);
+    best = moveStack[0];
+  }
+  quietSearch = false;
+
+  std::copy(savedTrans.begin(), savedTrans.end(), transTable);
+  std::copy(savedCache.begin(), savedCache.end(), evalCache);
+  std::copy(savedHistory.begin(), savedHistory.end(), historyTable);
+  std::tie(nodeCount, quiescenceNodeCount, nullMovesTried, nullMovesSucceeded, ttProbes, ttHits, ttStores, lazyCount,
+           fullCount, maxHistory) = savedCounters;
+  std::memcpy(mateKiller, savedKillers[0], sizeof mateKiller);
+  std::memcpy(killer1, savedKillers[1], sizeof killer1);
+  std::memcpy(killer2, savedKillers[2], sizeof killer2);
+  std::memcpy(pvTable, savedPv, sizeof pvTable);
+  hashMove = savedHashMove;
+  level = savedLevel;
+  maxDepth = savedDepth;
+  iterationDepth = savedIteration;
+  strengthElo = savedElo;
+  firstRootMove = savedFirst;
+  stopSearch = savedStop;
+  searchStartMs = savedStart;
+  deadlineMs = savedDeadline;
+  searchPly = 0;
+  return found;
 }
