@@ -367,9 +367,11 @@ static bool playNotatedMove(const char* line) {
     case SanMatch::LEAVES_KING_ATTACKED: std::printf(" La jugada %s dejaria al rey en jaque\n", line); break;
     case SanMatch::SEVERAL: {
       const std::vector<Move> legal = legalMoves();
+      std::vector<std::string> readings;
+      for (const Move& m : match.moves) readings.push_back(sanText(m, legal) + " (" + coordinateText(m) + ")");
+      std::sort(readings.begin(), readings.end());
       std::string choices;
-      for (const Move& m : match.moves)
-        choices += (choices.empty() ? "" : ", ") + sanText(m, legal) + " (" + coordinateText(m) + ")";
+      for (const std::string& r : readings) choices += (choices.empty() ? "" : ", ") + r;
       std::printf(" La jugada %s es ambigua: puede ser %s\n", line, choices.c_str());
       break;
     }
@@ -381,12 +383,15 @@ static bool playNotatedMove(const char* line) {
 }
 
 // Any other line is a move of the user's: coordinates as the protocols
-// write them, else standard notation. After it, the end or draw it made is
-// announced; a mate or stalemate the engine's think reports itself is not
-// repeated, but the mate's winner is named.
+// write them, else standard notation. A move in coordinates gets the replies
+// it has always had (scripts and GUIs rely on them); after a move in
+// standard notation the end or draw it made is announced, except a mate or
+// stalemate the engine's think reports itself, whose winner is then named
+// after it. The engine's own moves announce theirs.
 static void playUserLine(char* line) {
   const int before = gamePly;
-  if (coordinateForm(line)) {
+  const bool coordinates = coordinateForm(line);
+  if (coordinates) {
     // "E7E8=N": the letter after "=" names the promotion.
     if (line[4] == '=') std::memmove(line + 4, line + 5, std::strlen(line + 5) + 1);
     if (!enterUserMove(line)) {
@@ -399,16 +404,13 @@ static void playUserLine(char* line) {
   }
   if (gamePly == before) return;
   engineMoved[gamePly] = false;
-  const GameEnd end = gameEnd();
-  if (twoPlayerMode) {
-    announceGameEnd(end);
-    return;
-  }
-  const bool noMove = end == GameEnd::WHITE_MATES || end == GameEnd::BLACK_MATES || end == GameEnd::STALEMATE;
-  if (!noMove) announceGameEnd(end);
+  const GameEnd end = coordinates ? GameEnd::NONE : gameEnd();
+  const bool mate = end == GameEnd::WHITE_MATES || end == GameEnd::BLACK_MATES;
+  if (twoPlayerMode || (!mate && end != GameEnd::STALEMATE)) announceGameEnd(end);
+  if (twoPlayerMode) return;
   printSideToMove();
   engineTurn();
-  if (end == GameEnd::WHITE_MATES || end == GameEnd::BLACK_MATES) announceGameEnd(end);
+  if (mate) announceGameEnd(end);
 }
 
 void obeyConsoleLine(char* line) {

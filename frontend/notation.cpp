@@ -163,8 +163,11 @@ static bool fits(const Move& m, const MoveReading& r) {
   if (r.fromFile != 0 && fileOf(m.from) != r.fromFile) return false;
   if (r.fromRank != 0 && rankOf(m.from) != r.fromRank) return false;
   if (r.captureMarked && m.captured == 0) return false;
-  // A pawn's capture names the file it leaves.
+  // A pawn's capture names the file it leaves; a pawn's step names its
+  // start square whole or not at all ("e4", "e2-e4"), so that "Cc3" and
+  // "Dd4" are no pawn moves.
   if (type == PAWN && m.captured != 0 && r.fromFile == 0) return false;
+  if (type == PAWN && m.captured == 0 && r.fromFile != 0 && r.fromRank == 0) return false;
   // Without a letter a pawn becomes a queen, as in the coordinate form.
   if (m.promotion != 0) return m.promotion == (r.promotion != 0 ? r.promotion : QUEEN);
   return r.promotion == 0;

@@ -4,6 +4,7 @@
 // game history live on), turns the "go" limits into the budget `level` and
 // the depth limit the search obeys, and lets the search name its move: in
 // UCI mode the root prints "bestmove" and does not play it.
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
@@ -274,7 +275,28 @@ static void goCommand(const Words& words) {
 static void identify(const Words&) {
   std::printf("id name Velmora II %s\n", VERSION_TEXT);
   std::printf("id author the Velmora II developers\n");
+  std::printf("option name UCI_LimitStrength type check default false\n");
+  std::printf("option name UCI_Elo type spin default %d min %d max %d\n", UCI_ELO_DEFAULT, STRENGTH_ELO_MIN,
+              STRENGTH_ELO_MAX);
   std::printf("uciok\n");
+}
+
+// The strength limit: UCI_LimitStrength switches it on, at UCI_Elo.
+static bool limitStrength = false;
+static int limitElo = UCI_ELO_DEFAULT;
+static void applyStrengthOptions() {
+  setStrengthLimit(limitStrength ? limitElo : 0, static_cast<uint32_t>(clockMs()));
+}
+
+static void setOptionCommand(const Words& words) {
+  if (words.size() != 5 || words[1] != "name" || words[3] != "value") return;
+  if (words[2] == "UCI_LimitStrength") {
+    limitStrength = words[4] == "true";
+    applyStrengthOptions();
+  } else if (words[2] == "UCI_Elo") {
+    limitElo = std::clamp(std::atoi(words[4].c_str()), STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
+    applyStrengthOptions();
+  }
 }
 
 static void readyCommand(const Words&) { std::printf("readyok\n"); }
@@ -299,7 +321,7 @@ struct UciCommand {
 static const UciCommand uciCommands[] = {
     {"uci", identify, false},          {"isready", readyCommand, false},    {"ucinewgame", newGameCommand, true},
     {"position", positionCommand, true}, {"go", goCommand, true},           {"stop", ignoreCommand, true},
-    {"quit", quitCommand, true},        {"setoption", ignoreCommand, false}, {"debug", ignoreCommand, false},
+    {"quit", quitCommand, true},        {"setoption", setOptionCommand, false}, {"debug", ignoreCommand, false},
     {"ponderhit", ignoreCommand, false}, {"register", ignoreCommand, false},
 };
 

@@ -67,6 +67,7 @@ bool searchHint(int timeMs, int depth, Move& best, int& score);
 constexpr int STRENGTH_ELO_MIN = 1000;
 constexpr int STRENGTH_ELO_MAX = 2600;
 constexpr int STRENGTH_DEPTH_LIMIT = 12;
+constexpr int UCI_ELO_DEFAULT = 1500;
 extern int strengthElo;
 extern uint32_t strengthSeed;
 // elo 0 (or less) switches the limit off; others are held to the range.
