@@ -48,6 +48,8 @@ char* readCommand(const char* prompt, char* buffer, int size) {
   return buffer;
 }
 
+void connectSearchHooks() { searchHooks = SearchHooks{holdBestMove, printSideToMove, uciInputStopsSearch}; }
+
 void printSideToMove() {
   if (xboardMode) return;
   std::fputs(sideToMove == WHITE ? " BLANCAS JUEGAN \n\n" : " NEGRAS JUEGAN  \n\n", stdout);

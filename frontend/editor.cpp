@@ -110,4 +110,5 @@ void editBoard() {
   sideToMove = WHITE;
   computeHashKey();
   clearHashTables();
+  VELMORA_ASSERT_CONSISTENT();
 }

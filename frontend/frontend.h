@@ -40,6 +40,10 @@ void levelDialogue();  // console "N": level in seconds, or 13 and a depth
 // "black", "playother") cannot make the take-back restore men of the wrong
 // colour.
 void takeBackGameMove();
+// Hands the search what it calls back into the front end for (searchHooks):
+// the held UCI best move and the console's side-to-move line. Called once
+// at start-up, before any think.
+void connectSearchHooks();
 // Releases the hash tables and ends the process with status 1 (every exit).
 [[noreturn]] void quitProgram();
 // Obeys one upper-cased console line: the command word it equals, else the
@@ -160,9 +164,6 @@ void protocolLoop();
 void runTestSuite();
 
 // ---- UCI driver ----
-// A move in UCI coordinates: "e2e4", "e7e8q" (castling as the king's move).
-// out must hold 6 bytes.
-char* uciMoveText(int from, int to, int promotion, char* out);
 // What one "go" asks for; a limit not given is empty.
 struct GoLimits {
   std::optional<long long> depth;
@@ -170,15 +171,51 @@ struct GoLimits {
   std::optional<long long> timeMs[2];  // the clocks, [white] and [black]
   std::optional<long long> incrementMs[2];
   std::optional<long long> movesToGo;
+  std::optional<long long> nodes;
+  std::optional<long long> mate;  // moves
   bool infinite = false;
+  bool ponder = false;
+  std::vector<std::string> searchMoves;
 };
-// Sets `level`, `maxDepth` and `movesToGo` for a think of the side to move;
-// what the limits leave open keeps its current value.
+// The words of a "go" line (the first is "go"); words it does not know and
+// malformed numbers are named in an info string and skipped.
+void readGoLimits(const std::vector<std::string>& words, GoLimits& limits);
+// Sets `level`, `maxDepth`, `movesToGo` and `nodeLimit` for a think of the
+// side to move; what the limits leave open keeps its current value.
 void applyGoLimits(const GoLimits& limits);
-// Called by the search before it prints its best move: after "go infinite"
-// it waits for "stop" (answering "isready" and the commands that change
-// nothing meanwhile); a line that needs the search over is obeyed after the
-// best move.
+// Called by the search at its clock checks: obeys the lines that have
+// arrived ("isready" and the like at once, "setoption" after the search);
+// true when one of them ("stop", "quit", or one that needs the engine idle,
+// left waiting) or the end of input ends the search.
+bool uciInputStopsSearch();
+// Called by the search before it names its move: after "go infinite" or
+// "go ponder" it waits for "stop" (or "ponderhit"), obeying the lines that
+// arrive meanwhile as during the search.
 void holdBestMove();
 // Speaks UCI until standard input ends; "quit" ends the process.
 void uciLoop();
+
+// ---- UCI options ----
+enum class UciOptionType { CHECK, SPIN, BUTTON };
+struct UciOption {
+  const char* name;  // offered as written; "setoption" matches it without regard to case
+  UciOptionType type;
+  int defaultValue;  // check: 0 (false) or 1 (true)
+  int min, max;      // spin
+  // Takes a value already checked against the type and range (check: 0 or
+  // 1; button: 0). Returns nullptr, or why the value was not taken.
+  const char* (*apply)(int value);
+};
+extern const UciOption uciOptions[];
+extern const int uciOptionCount;
+// What the options hold (each also has its own place elsewhere: the
+// table size in the position, for instance).
+extern int ponderOption;    // "Ponder": the GUI may send "go ponder"
+extern int moveOverheadMs;  // "Move Overhead": taken off the own clock before the budget
+// The "option" lines of the "uci" reply.
+void printUciOptions();
+// The option of that name, matched without regard to case; nullptr if none.
+const UciOption* findUciOption(const std::string& name);
+// "setoption name NAME [value VALUE]" split in words: sets the option, or
+// answers an "info string" saying why nothing changed.
+void setOptionCommand(const std::vector<std::string>& words);

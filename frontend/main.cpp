@@ -8,6 +8,7 @@ int main() {
   // Unbuffered, so that input waiting to be read stays visible to the
   // search's poll of file descriptor 0 instead of sitting in a stdio buffer.
   std::setvbuf(stdin, nullptr, _IONBF, 0);
+  connectSearchHooks();
   newGame();
   std::printf("Velmora II %s  ", VERSION_TEXT);
   printSideToMove();

@@ -4,6 +4,10 @@
 // game history live on), turns the "go" limits into the budget `level` and
 // the depth limit the search obeys, and lets the search name its move: in
 // UCI mode the root prints "bestmove" and does not play it.
+#include <sys/select.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -26,21 +30,24 @@ constexpr size_t UCI_LINE_LIMIT = 65536;
 struct UciSession {
   bool gameKnown;        // the current game was set up here, from startFen
   std::string startFen;  // empty for the start position
-  bool infinite;         // the running "go" thinks until "stop"
-  bool hasPending;       // a line that ended a held move, obeyed next
-  std::string pendingLine;
+  // Standard input is read in blocks into `input`; lines are taken from it
+  // whole, so that the search can look at what has arrived without waiting
+  // for a line to end.
+  std::string input;
+  bool inputEnded;
+  bool discarding;  // the rest of a line too long to keep is being dropped
+  // The running "go" (its "bestmove" is not out yet).
+  bool searching;
+  bool holdMove;        // "infinite" or "ponder": the move waits for "stop" (or "ponderhit")
+  bool pondering;       // "go ponder" before its "ponderhit"
+  GoLimits ponderClock; // the limits of that "go", which "ponderhit" puts in force
+  bool stopAsked;       // "stop", or a line that needs the search over, has arrived
+  Words lateOptions;    // "setoption" lines that arrived during the search
+  bool debug;
 };
 UciSession session;
 
 }  // namespace
-
-char* uciMoveText(int from, int to, int promotion, char* out) {
-  squareName(from, out);
-  squareName(to, out + 2);
-  out[4] = promotion != 0 ? protocolPieceLetters[promotion] : 0;
-  out[5] = 0;
-  return out;
-}
 
 // "info string PROBLEM TEXT": a refused line, naming what was refused.
 static void infoString(const char* problem, const std::string& text = "") {
@@ -53,27 +60,63 @@ static std::string joined(const Words& words, size_t first, size_t end) {
   return text;
 }
 
-// Reads one line without its line feed (and a carriage return before it).
-// False at end of input before any character. Too long a line is reported
-// and skipped.
-static bool readUciLine(std::string& line) {
-  for (;;) {
-    line.clear();
-    bool tooLong = false;
-    int c;
-    while ((c = std::getchar()) != EOF && c != '\n') {
-      if (line.size() < UCI_LINE_LIMIT)
-        line += static_cast<char>(c);
-      else
-        tooLong = true;
-    }
-    if (c == EOF && line.empty()) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!tooLong) return true;
-    infoString("line too long");
-    std::fflush(stdout);
-    if (c == EOF) return false;
+// Adds what standard input holds to the input buffer: waits for it when
+// `wait` is set, otherwise only takes what is there now. False when nothing
+// was added (input ended, or nothing waiting).
+static bool readInput(bool wait) {
+  if (session.inputEnded) return false;
+  if (!wait && !pollInput()) return false;
+  char block[4096];
+  ssize_t n;
+  do {
+    n = read(0, block, sizeof block);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    session.inputEnded = true;
+    return false;
   }
+  session.input.append(block, static_cast<size_t>(n));
+  return true;
+}
+
+// Takes the next whole line (without its line feed, and a carriage return
+// before it) out of the input buffer; false when no whole line is there. At
+// the end of input a last line without its line feed counts. Too long a line
+// is reported and dropped.
+static bool takeLine(std::string& line) {
+  for (;;) {
+    const size_t end = session.input.find('\n');
+    if (end == std::string::npos) {
+      if (session.input.size() > UCI_LINE_LIMIT) {
+        session.input.clear();
+        session.discarding = true;
+      }
+      if (!session.inputEnded || (session.input.empty() && !session.discarding)) return false;
+      line.swap(session.input);
+      session.input.clear();
+    } else {
+      line = session.input.substr(0, end);
+      session.input.erase(0, end + 1);
+    }
+    if (session.discarding || line.size() > UCI_LINE_LIMIT) {
+      session.discarding = false;
+      infoString("line too long");
+      std::fflush(stdout);
+      continue;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+  }
+}
+
+// Puts a line back in front of the input, to be taken again.
+static void giveBack(const std::string& line) { session.input.insert(0, line + "\n"); }
+
+// The next line, waiting for it; false once input has ended.
+static bool readUciLine(std::string& line) {
+  while (!takeLine(line))
+    if (!readInput(true) && !takeLine(line)) return false;
+  return true;
 }
 
 static Words splitWords(const std::string& line) {
@@ -201,73 +244,138 @@ static int within(long long v, long long lo = INT_MIN, long long hi = INT_MAX) {
   return static_cast<int>(v < lo ? lo : v > hi ? hi : v);
 }
 
+// A budget long enough that the other limits end the search (as "sd").
+constexpr int DEPTH_ONLY_BUDGET_MS = 33554432;
+
 void applyGoLimits(const GoLimits& g) {
   const int own = sideIndex(sideToMove), other = 1 - own;
   if (g.depth) {
     // As "sd": the depth alone limits the search. Deeper iterations than
     // the per-ply tables would find nothing more.
     maxDepth = within(*g.depth, 0, MAX_PLY);
-    level = 33554432;
+    level = DEPTH_ONLY_BUDGET_MS;
   }
-  if (g.infinite) {
+  if (g.mate) {
+    // A mate in n moves is found within 2n - 1 plies; the iterations stop
+    // two later (the last iteration of a depth limit is a short one), or at
+    // a smaller depth limit. The search stops as soon as a mate is proven.
+    const int plies = within(2 * std::min<long long>(std::max<long long>(*g.mate, 1), MAX_PLY) + 1, 1, MAX_PLY);
+    if (!g.depth || plies < maxDepth) maxDepth = plies;
+    level = DEPTH_ONLY_BUDGET_MS;
+  }
+  if (g.nodes) {
+    nodeLimit = std::max<long long>(*g.nodes, 1);
+    level = DEPTH_ONLY_BUDGET_MS;
+  }
+  if (g.infinite || g.ponder) {
+    // Pondering thinks without a clock until "ponderhit" puts it in force.
     level = INT_MAX;
   } else if (g.moveTimeMs) {
     level = within(*g.moveTimeMs, 1);
     movesToGo = 1;  // 4 or less: the search stops at the budget
   } else if (g.timeMs[own]) {
-    setThinkBudget(within(*g.timeMs[own]), within(g.timeMs[other].value_or(0)),
+    // The overhead (the GUI's and the pipes' share of every move) is off the clock first.
+    setThinkBudget(static_cast<long long>(within(*g.timeMs[own])) - moveOverheadMs, within(g.timeMs[other].value_or(0)),
                    within(g.incrementMs[own].value_or(0), 0), within(g.movesToGo.value_or(0)));
   }
 }
 
-// Reads the words after "go"; false, with the word at fault named, when one
-// is unknown or its number is missing or malformed.
-static bool readGoLimits(const Words& words, GoLimits& g) {
+// The words of "go" that take a number.
+static std::optional<long long>* numberTarget(GoLimits& g, const std::string& word) {
+  const struct {
+    const char* word;
+    std::optional<long long>* target;
+  } limits[] = {{"depth", &g.depth},     {"movetime", &g.moveTimeMs},   {"wtime", &g.timeMs[0]},
+                {"btime", &g.timeMs[1]}, {"winc", &g.incrementMs[0]},   {"binc", &g.incrementMs[1]},
+                {"movestogo", &g.movesToGo}, {"nodes", &g.nodes},       {"mate", &g.mate}};
+  for (const auto& limit : limits)
+    if (word == limit.word) return limit.target;
+  return nullptr;
+}
+
+static bool isGoWord(const std::string& word) {
+  GoLimits scratch;
+  return word == "infinite" || word == "ponder" || word == "searchmoves" || numberTarget(scratch, word) != nullptr;
+}
+
+// Reads the words after "go". A word the engine does not know, with the
+// words up to the next known one, and a number that is missing or malformed
+// are skipped with an info string; the search runs with the rest.
+void readGoLimits(const Words& words, GoLimits& g) {
   for (size_t i = 1; i < words.size(); i++) {
     const std::string& word = words[i];
     if (word == "infinite") {
       g.infinite = true;
+    } else if (word == "ponder") {
+      g.ponder = true;
+    } else if (word == "searchmoves") {
+      while (i + 1 < words.size() && !isGoWord(words[i + 1])) g.searchMoves.push_back(words[++i]);
+    } else if (std::optional<long long>* target = numberTarget(g, word)) {
+      const char* text = i + 1 < words.size() && !isGoWord(words[i + 1]) ? words[i + 1].c_str() : "";
+      char* end = nullptr;
+      const long long value = std::strtoll(text, &end, 10);  // saturates at the limits of long long
+      if (*text != 0) i++;
+      if (end == text || *end != 0)
+        infoString("malformed go argument", *text != 0 ? word + " " + text : word);
+      else
+        *target = value;
+    } else {
+      size_t last = i;
+      while (last + 1 < words.size() && !isGoWord(words[last + 1])) last++;
+      infoString("unknown go argument", joined(words, i, last + 1));
+      i = last;
+    }
+  }
+}
+
+// "searchmoves": the root may choose only among the listed moves that are
+// legal here; one that is not is named. None legal: the restriction is
+// dropped.
+static void restrictRoot(const Words& texts) {
+  rootChoices.count = 0;
+  for (const std::string& text : texts) {
+    if (!gameMoveFits() || !playUciMove(text)) {
+      infoString("searchmoves: no legal move", text);
       continue;
     }
-    const struct {
-      const char* word;
-      std::optional<long long>* target;
-    } limits[] = {{"depth", &g.depth},         {"movetime", &g.moveTimeMs},       {"wtime", &g.timeMs[0]},
-                  {"btime", &g.timeMs[1]},     {"winc", &g.incrementMs[0]},       {"binc", &g.incrementMs[1]},
-                  {"movestogo", &g.movesToGo}};
-    std::optional<long long>* target = nullptr;
-    for (const auto& limit : limits)
-      if (word == limit.word) target = limit.target;
-    if (target == nullptr) {
-      infoString("unknown go argument", word);
-      return false;
-    }
-    const char* text = i + 1 < words.size() ? words[i + 1].c_str() : "";
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);  // saturates at the limits of long long
-    if (end == text || *end != 0) {
-      infoString("malformed go argument", joined(words, i, i + 2 < words.size() ? i + 2 : words.size()));
-      return false;
-    }
-    *target = value;
-    i++;
+    const UndoRecord& played = undoStack[gamePly];
+    bool listed = false;
+    for (int k = 0; k < rootChoices.count; k++)
+      listed = listed || (rootChoices.moves[k].from == played.from && rootChoices.moves[k].to == played.to &&
+                          rootChoices.moves[k].promotion == played.promotion);
+    if (!listed && rootChoices.count < MAX_ROOT_CHOICES)
+      rootChoices.moves[rootChoices.count++] = {played.from, played.to, played.promotion};
+    takeBack();
   }
-  return true;
+  if (!texts.empty() && rootChoices.count == 0) infoString("searchmoves: none legal, every move is searched");
 }
 
 // "go": the limits hold for this search only; the settings are restored
 // afterwards, so a "go" without limits thinks with the current `level`.
+// Exactly one "bestmove" answers it.
 static void goCommand(const Words& words) {
   GoLimits limits;
-  if (!readGoLimits(words, limits)) return;
+  readGoLimits(words, limits);
   const int savedLevel = level, savedDepth = maxDepth, savedMovesToGo = movesToGo;
+  restrictRoot(limits.searchMoves);
   applyGoLimits(limits);
-  session.infinite = limits.infinite;
+  session.searching = true;
+  session.holdMove = limits.infinite || limits.ponder;
+  session.pondering = limits.ponder;
+  session.ponderClock = limits;
+  session.ponderClock.ponder = false;
+  session.stopAsked = false;
   thinkAndMove();
-  session.infinite = false;
+  session.searching = session.holdMove = session.pondering = session.stopAsked = false;
   level = savedLevel;
   maxDepth = savedDepth;
   movesToGo = savedMovesToGo;
+  nodeLimit = 0;
+  rootChoices.count = 0;
+  // Options set during the search take effect now, in their order.
+  Words late;
+  late.swap(session.lateOptions);
+  for (const std::string& line : late) setOptionCommand(splitWords(line));
 }
 
 // ---- Dispatcher ----
@@ -275,28 +383,8 @@ static void goCommand(const Words& words) {
 static void identify(const Words&) {
   std::printf("id name Velmora II %s\n", VERSION_TEXT);
   std::printf("id author the Velmora II developers\n");
-  std::printf("option name UCI_LimitStrength type check default false\n");
-  std::printf("option name UCI_Elo type spin default %d min %d max %d\n", UCI_ELO_DEFAULT, STRENGTH_ELO_MIN,
-              STRENGTH_ELO_MAX);
+  printUciOptions();
   std::printf("uciok\n");
-}
-
-// The strength limit: UCI_LimitStrength switches it on, at UCI_Elo.
-static bool limitStrength = false;
-static int limitElo = UCI_ELO_DEFAULT;
-static void applyStrengthOptions() {
-  setStrengthLimit(limitStrength ? limitElo : 0, static_cast<uint32_t>(clockMs()));
-}
-
-static void setOptionCommand(const Words& words) {
-  if (words.size() != 5 || words[1] != "name" || words[3] != "value") return;
-  if (words[2] == "UCI_LimitStrength") {
-    limitStrength = words[4] == "true";
-    applyStrengthOptions();
-  } else if (words[2] == "UCI_Elo") {
-    limitElo = std::clamp(std::atoi(words[4].c_str()), STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
-    applyStrengthOptions();
-  }
 }
 
 static void readyCommand(const Words&) { std::printf("readyok\n"); }
@@ -309,20 +397,49 @@ static void newGameCommand(const Words&) {
 
 static void quitCommand(const Words&) { quitProgram(); }
 
-// Accepted and ignored: no options are announced, and the engine does not
-// ponder or need registering.
+static void debugCommand(const Words& words) { session.debug = words.size() > 1 && words[1] == "on"; }
+
+// "stop" ends the running search; idle, it is ignored.
+static void stopCommand(const Words&) {
+  if (session.searching) session.stopAsked = true;
+}
+
+// "ponderhit": the GUI's opponent played the move pondered on; the search
+// goes on as the timed search of its "go", counting the time already spent
+// from the start of the pondering. Idle, it is ignored.
+static void ponderhitCommand(const Words&) {
+  if (!session.pondering) return;
+  session.pondering = false;
+  session.holdMove = false;
+  applyGoLimits(session.ponderClock);
+}
+
+// Accepted and ignored: the engine needs no registering.
 static void ignoreCommand(const Words&) {}
+
+// What a line does while a search runs. Lines that answer or change nothing
+// the search uses are obeyed at once; "setoption" waits for the search to
+// end (the table cannot change under it); a line that needs the engine idle
+// ends the search as "stop" does and is obeyed after the "bestmove".
+enum class DuringSearch { OBEY, AFTER_SEARCH, ENDS_SEARCH };
 
 struct UciCommand {
   const char* word;
   void (*action)(const Words&);
-  bool endsHeldMove;  // after "go infinite", obeyed only once the best move is out
+  DuringSearch duringSearch;
 };
 static const UciCommand uciCommands[] = {
-    {"uci", identify, false},          {"isready", readyCommand, false},    {"ucinewgame", newGameCommand, true},
-    {"position", positionCommand, true}, {"go", goCommand, true},           {"stop", ignoreCommand, true},
-    {"quit", quitCommand, true},        {"setoption", setOptionCommand, false}, {"debug", ignoreCommand, false},
-    {"ponderhit", ignoreCommand, false}, {"register", ignoreCommand, false},
+    {"uci", identify, DuringSearch::OBEY},
+    {"isready", readyCommand, DuringSearch::OBEY},
+    {"debug", debugCommand, DuringSearch::OBEY},
+    {"register", ignoreCommand, DuringSearch::OBEY},
+    {"stop", stopCommand, DuringSearch::OBEY},
+    {"ponderhit", ponderhitCommand, DuringSearch::OBEY},
+    {"setoption", setOptionCommand, DuringSearch::AFTER_SEARCH},
+    {"ucinewgame", newGameCommand, DuringSearch::ENDS_SEARCH},
+    {"position", positionCommand, DuringSearch::ENDS_SEARCH},
+    {"go", goCommand, DuringSearch::ENDS_SEARCH},
+    {"quit", quitCommand, DuringSearch::ENDS_SEARCH},
 };
 
 static const UciCommand* findCommand(const Words& words) {
@@ -342,23 +459,39 @@ static void obeyUciLine(const std::string& line) {
     infoString("unknown command", words[0]);
 }
 
-void holdBestMove() {
-  if (!session.infinite) return;
-  session.infinite = false;
+// A line that arrived during a search. False when it needs the search
+// over: it is then left in the input, to be obeyed after the "bestmove".
+static bool obeyDuringSearch(const std::string& line) {
+  const Words words = splitWords(line);
+  const UciCommand* command = findCommand(words);
+  if (command != nullptr && command->duringSearch == DuringSearch::ENDS_SEARCH) {
+    giveBack(line);
+    session.stopAsked = true;
+    return false;
+  }
+  if (command != nullptr && command->duringSearch == DuringSearch::AFTER_SEARCH)
+    session.lateOptions.push_back(line);
+  else
+    obeyUciLine(line);
+  std::fflush(stdout);
+  return !session.stopAsked;
+}
+
+bool uciInputStopsSearch() {
+  while (readInput(false)) {
+  }
   std::string line;
-  for (;;) {
+  while (!session.stopAsked && takeLine(line)) obeyDuringSearch(line);
+  if (session.inputEnded && session.input.empty()) session.stopAsked = true;
+  return session.stopAsked;
+}
+
+void holdBestMove() {
+  std::string line;
+  while (session.holdMove && !session.stopAsked) {
     std::fflush(stdout);
     if (!readUciLine(line)) return;  // end of input: the move, then the loop ends
-    const UciCommand* command = findCommand(splitWords(line));
-    if (command == nullptr || !command->endsHeldMove) {
-      obeyUciLine(line);
-      continue;
-    }
-    if (command->word != std::string("stop")) {
-      session.pendingLine = line;
-      session.hasPending = true;
-    }
-    return;
+    obeyDuringSearch(line);
   }
 }
 
@@ -371,12 +504,7 @@ void uciLoop() {
   std::string line;
   for (;;) {
     std::fflush(stdout);
-    if (session.hasPending) {
-      line = session.pendingLine;
-      session.hasPending = false;
-    } else if (!readUciLine(line)) {
-      return;
-    }
+    if (!readUciLine(line)) return;
     obeyUciLine(line);
   }
 }

@@ -3,7 +3,6 @@
 // valuable attacker first). No quiet moves, under-promotions, en passant or
 // castling.
 #include "movegen/movegen.h"
-#include "search/search.h"
 
 static inline bool same(const SquarePair& p, int from, int to) { return p.from == from && p.to == to; }
 static inline int typeOn(int sq) { return board[sq] < 0 ? -board[sq] : board[sq]; }

@@ -1,13 +1,9 @@
-// Move stack, ordering scores and the full move generator.
+// The principal-variation rows, ordering scores and the full move generator.
 #include "movegen/movegen.h"
 
 #include <cstring>
 
-#include "search/search.h"
-
-Move moveStack[MOVE_STACK_SIZE];
-int moveStackTop;
-int moveListStart[MAX_PLY];
+SquarePair pvTable[MAX_PLY][PV_ROW_LENGTH];
 
 SquarePair hashMove;
 SquarePair mateKiller[MAX_PLY];

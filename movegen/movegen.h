@@ -1,29 +1,21 @@
-// Move lists and move ordering: the global move stack with its per-ply list
-// bounds, the ordering slots (killers, history), the full generator, the
+// Move lists and move ordering: the generators filling the move stack, the
+// ordering slots (killers, history), the full generator, the
 // capture generator of the quiescence search and the static exchange
 // evaluation.
 #pragma once
 
 #include "position/position.h"
 
-// Per-ply tables have MAX_PLY entries; a list is generated at ply 62 at most
-// (the search answers deeper nodes statically), so entry p + 1 always exists.
-constexpr int MAX_PLY = 64;
-constexpr int MAX_GENERATION_PLY = 62;
-// Room for the lists of one whole search line. A generator stops appending
-// when fewer than MOVE_STACK_MARGIN records are left, so no append can pass
-// the end even on boards the editor builds with dozens of men.
-constexpr int MOVE_STACK_SIZE = MAX_PLY * 256;
-constexpr int MOVE_STACK_MARGIN = 64;
-
 struct SquarePair {
   int from;
   int to;
 };
 
-extern Move moveStack[MOVE_STACK_SIZE];
-extern int moveStackTop;
-extern int moveListStart[MAX_PLY];
+// Principal-variation rows (the search fills them, the generators order by
+// row 0): row p holds the best line below the node at ply p as (from, to)
+// pairs ended by a pair whose from is 0. Row 0 is the root line.
+constexpr int PV_ROW_LENGTH = MAX_PLY + 1;
+extern SquarePair pvTable[MAX_PLY][PV_ROW_LENGTH];
 
 // Ordering inputs.
 extern SquarePair hashMove;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "movegen/movegen.h"
 #include "position/position.h"
 
 static void illegalPosition() {
@@ -144,5 +143,6 @@ bool setupFromFen(const char* text) {
   gamePly = 0;
   computeHashKey();
   clearHashTables();
+  VELMORA_ASSERT_CONSISTENT();
   return legal;
 }

@@ -1,7 +1,6 @@
 // Making and taking back moves. Both run at every node of the search: they
 // touch only the cells and counters that change, keep the key by XOR and
 // restore key, en-passant square and fifty-move counter from the undo record.
-#include "movegen/movegen.h"
 #include "position/position.h"
 
 // A man of side index i and type t appears on or leaves the squares of bits.
@@ -17,6 +16,12 @@ void makeMove(int index) {
   const int S = sideToMove, O = -S;
   const int si = sideIndex(S), oi = sideIndex(O);
   const int piece = board[m.from];
+  // The mover's man stands on the from-square and the record's capture is
+  // what the board holds (en passant: the pawn beside, an empty target).
+  VELMORA_ASSERT(sideOwns(S, m.from));
+  VELMORA_ASSERT(m.epVictim != 0 ? m.captured == PAWN && board[m.to] == EMPTY && board[m.epVictim] == O * PAWN
+                                 : board[m.to] == O * m.captured);
+  VELMORA_ASSERT(gamePly + 1 < UNDO_STACK_SIZE);
 
   UndoRecord& u = undoStack[gamePly + 1];
   u.keyLow = static_cast<uint32_t>(hashKey);
@@ -100,9 +105,12 @@ void makeMove(int index) {
   if (u.kingMoved) kingSquare[si] = m.to;
   sideToMove = O;
   hashKey ^= sideKey[0] ^ sideKey[1];
+  VELMORA_ASSERT(sideOwns(S, m.to) && board[m.from] == EMPTY);
 }
 
 void takeBack() {
+  // The side that moved has its man on the to-square.
+  VELMORA_ASSERT(gamePly >= 1 && sideOwns(-sideToMove, undoStack[gamePly].to));
   const UndoRecord& r = undoStack[gamePly];
   searchPly--;
   hashKey = static_cast<uint64_t>(r.keyLow) | (static_cast<uint64_t>(r.keyHigh) << 32);
@@ -160,4 +168,7 @@ void takeBack() {
   } else if (r.kingMoved) {
     kingSquare[si] = r.from;
   }
+  // The mover's man is back, and so is what it took.
+  VELMORA_ASSERT(sideOwns(S, r.from));
+  VELMORA_ASSERT(r.epVictim != 0 ? board[r.epVictim] == O * PAWN && board[r.to] == EMPTY : board[r.to] == O * r.captured);
 }

@@ -1,4 +1,4 @@
-// Board state, constant tables, hash tables and newGame.
+// Board state, the move stack, constant tables, hash tables and newGame.
 #include "position/position.h"
 
 #include <cstdio>
@@ -7,7 +7,9 @@
 
 #include <sys/mman.h>
 
-#include "movegen/movegen.h"
+Move moveStack[MOVE_STACK_SIZE];
+int moveStackTop;
+int moveListStart[MAX_PLY];
 
 int board[120];
 int moveCounts[120];
@@ -102,16 +104,17 @@ static void* obtainZeroedBlock(size_t bytes) {
 }
 
 // The two tables are obtained once and emptied in place by every later new
-// game: their size never changes, so the memory in use stays the same from
-// game to game and the search never waits for fresh pages.
+// game: their size changes only when asked for (resizeTransTable), so the
+// memory in use stays the same from game to game and the search never waits
+// for fresh pages.
 static void obtainHashTables() {
-  transTableSize = TRANS_TABLE_ENTRIES;
-  evalCacheSize = EVAL_CACHE_ENTRIES;
   if (transTable != nullptr && evalCache != nullptr) {
     clearHashTables();
     return;
   }
   releaseHashTables();
+  if (transTableSize == 0) transTableSize = TRANS_TABLE_ENTRIES;
+  evalCacheSize = EVAL_CACHE_ENTRIES;
   transTable = static_cast<TransEntry*>(obtainZeroedBlock(sizeof(TransEntry) * static_cast<size_t>(transTableSize)));
   evalCache =
       static_cast<EvalCacheEntry*>(obtainZeroedBlock(sizeof(EvalCacheEntry) * static_cast<size_t>(evalCacheSize)));
@@ -120,6 +123,20 @@ static void obtainHashTables() {
     std::fflush(stdout);
     std::exit(1);
   }
+}
+
+bool resizeTransTable(long long entries) {
+  if (entries < 1 || entries > MAX_TRANS_TABLE_ENTRIES) return false;
+  if (transTable != nullptr && entries == transTableSize) {
+    std::memset(transTable, 0, sizeof(TransEntry) * static_cast<size_t>(transTableSize));
+    return true;
+  }
+  void* block = obtainZeroedBlock(sizeof(TransEntry) * static_cast<size_t>(entries));
+  if (block == nullptr) return false;
+  std::free(transTable);
+  transTable = static_cast<TransEntry*>(block);
+  transTableSize = static_cast<int>(entries);
+  return true;
 }
 
 void newGame() {
@@ -169,6 +186,14 @@ char* squareName(int square, char* out) {
   return out;
 }
 
+char* uciMoveText(int from, int to, int promotion, char* out) {
+  squareName(from, out);
+  squareName(to, out + 2);
+  out[4] = promotion != 0 ? protocolPieceLetters[promotion] : 0;
+  out[5] = 0;
+  return out;
+}
+
 MenCount countMen() {
   MenCount men = {};
   for (int s = 21; s <= 98; s++) {
@@ -208,6 +233,13 @@ void recountMen() {
     pieceCount[i] = men.pieceCount[i];
     pawnCount[i] = men.pawnCount[i];
   }
+}
+
+void invariantFailed(const char* check, const char* detail, const char* file, int line) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s:%d: check failed: %s%s%s\n", file, line, check, detail != nullptr ? ": " : "",
+               detail != nullptr ? detail : "");
+  std::abort();
 }
 
 const char* positionInconsistency() {

@@ -49,6 +49,22 @@ struct Move {
 };
 static_assert(sizeof(Move) == 12, "move records are 12 bytes");
 
+// Per-ply tables have MAX_PLY entries; a list is generated at ply 62 at most
+// (the search answers deeper nodes statically), so entry p + 1 always exists.
+constexpr int MAX_PLY = 64;
+constexpr int MAX_GENERATION_PLY = 62;
+// Room for the lists of one whole search line. A generator stops appending
+// when fewer than MOVE_STACK_MARGIN records are left, so no append can pass
+// the end even on boards the editor builds with dozens of men.
+constexpr int MOVE_STACK_SIZE = MAX_PLY * 256;
+constexpr int MOVE_STACK_MARGIN = 64;
+
+// The move stack: the lists of every ply of the current line, list p from
+// moveListStart[p] up to moveListStart[p + 1]; makeMove plays a record of it.
+extern Move moveStack[MOVE_STACK_SIZE];
+extern int moveStackTop;
+extern int moveListStart[MAX_PLY];
+
 // The move's six byte fields come first, in the move record's order, so that
 // making a move copies them as one block.
 struct UndoRecord {
@@ -215,7 +231,11 @@ void computeHashKey();
 uint64_t hashKeyFromScratch();  // what computeHashKey would store
 
 // ---- Hash tables ----
+// The transposition table has TRANS_TABLE_ENTRIES entries (32 MiB) and is
+// indexed by the key's remainder unless resized; another size is indexed by
+// the high half of key x entries (an even spread without a division).
 constexpr int TRANS_TABLE_ENTRIES = 1198372;
+constexpr long long MAX_TRANS_TABLE_ENTRIES = (4096LL << 20) / static_cast<long long>(sizeof(TransEntry));
 constexpr int EVAL_CACHE_ENTRIES = 524288;
 extern TransEntry* transTable;
 extern EvalCacheEntry* evalCache;
@@ -224,6 +244,11 @@ extern int evalCacheSize;
 
 void clearHashTables();
 void releaseHashTables();
+// Replaces the transposition table by an empty one of that many entries
+// (1 .. MAX_TRANS_TABLE_ENTRIES); false, with the old table kept, when the
+// count is out of range or the memory cannot be had. The size lasts until
+// the next resize: new games empty the table in place.
+bool resizeTransTable(long long entries);
 
 // ---- Engine settings (newGame resets the first five) ----
 extern int level;        // time budget of one think, milliseconds
@@ -257,6 +282,9 @@ int madeMoveGivesCheck(const Move& m);
 // up, as by newGame).
 bool setupFromFen(const char* text);
 char* squareName(int square, char* out);
+// A move in UCI coordinates: "e2e4", "e7e8q" (castling as the king's move).
+// out must hold 6 bytes.
+char* uciMoveText(int from, int to, int promotion, char* out);
 
 // Material, pieces and pawns of each side counted from the board (kings
 // excluded), and the same recount stored into the counters.
@@ -276,3 +304,25 @@ inline bool gameMoveFits() { return gamePly < MAX_GAME_PLY; }
 // squares, border cells. Returns nullptr when consistent, else a short
 // description of the first disagreement.
 const char* positionInconsistency();
+
+// ---- Checked invariants ----
+// Builds with VELMORA_CHECKS defined (Debug builds, the fuzz targets) test
+// the engine's invariants where they could break: a failed check prints
+// itself, the detail given (for the consistency check, the first
+// disagreement) and its place on standard error, then aborts. Other builds
+// compile the checks away.
+[[noreturn]] void invariantFailed(const char* check, const char* detail, const char* file, int line);
+#ifdef VELMORA_CHECKS
+#define VELMORA_ASSERT(condition) ((condition) ? void(0) : invariantFailed(#condition, nullptr, __FILE__, __LINE__))
+#define VELMORA_ASSERT_CONSISTENT()                                                     \
+  do {                                                                                  \
+    if (const char* why_ = positionInconsistency())                                     \
+      invariantFailed("the position is consistent", why_, __FILE__, __LINE__);          \
+  } while (0)
+#else
+#define VELMORA_ASSERT(condition) void(0)
+#define VELMORA_ASSERT_CONSISTENT() void(0)
+#endif
+
+// Whether the man on a playing square belongs to the side.
+inline bool sideOwns(int side, int sq) { return board[sq] * side > 0 && board[sq] * side <= KING; }

@@ -12,13 +12,9 @@
 int iterationDepth;
 int stopSearch;
 int firstRootMove;
-int nodeCount;
-int nullMovesTried;
-int nullMovesSucceeded;
-
-// The passed turn of a null move is marked by flipping bits of the key's low
-// half instead of exchanging the side keys.
-constexpr uint64_t NULL_MOVE_KEY = 0xDEADBEEFu;
+Counter nodeCount;
+Counter nullMovesTried;
+Counter nullMovesSucceeded;
 
 static inline bool bothSidesHave(const int* counts, int above) { return counts[0] > above && counts[1] > above; }
 
@@ -79,7 +75,7 @@ int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck) {
   int b = beta < MATE_SCORE - searchPly ? beta : MATE_SCORE - searchPly;
   if (a >= b) return a;
 
-  if (nodeCount % 8192 == 0 && checkTimeAndInput(true)) return b;
+  if ((nodeCount & checkIntervalMask) == 0 && checkTimeAndInput(true)) return b;
 
   const bool pvNode = beta - alpha > 1;
   int hashFrom = 0;

@@ -12,6 +12,7 @@
 
 int64_t searchStartMs;
 int64_t deadlineMs;
+Counter checkIntervalMask = CLOCK_CHECK_NODES - 1;
 
 int64_t clockMs() {
   timeval tv;
@@ -24,6 +25,11 @@ static int64_t elapsedMs() { return clockMs() - searchStartMs; }
 void startThinkClock() {
   searchStartMs = clockMs();
   deadlineMs = searchStartMs + level;
+  // A node limit is looked at some 64 times before it is reached, at
+  // least every CLOCK_CHECK_NODES nodes.
+  Counter interval = CLOCK_CHECK_NODES;
+  while (nodeLimit > 0 && interval > 1 && interval * 64 > nodeLimit) interval /= 2;
+  checkIntervalMask = interval - 1;
 }
 
 bool iterationMayStart() { return elapsedMs() < static_cast<int64_t>(level) * 60 / 100; }
@@ -31,6 +37,15 @@ bool iterationMayStart() { return elapsedMs() < static_cast<int64_t>(level) * 60
 bool recaptureTimeReached() { return elapsedMs() >= level / 8; }
 
 bool checkTimeAndInput(bool consolePolling) {
+  if (nodeLimit > 0) {
+    if (nodeCount + quiescenceNodeCount >= nodeLimit) {
+      stopSearch = 1;
+      return true;
+    }
+    // Under a node limit the search calls in more often; the clock and the
+    // input keep their own cadence.
+    if (nodeCount % CLOCK_CHECK_NODES != 0) return false;
+  }
   if (elapsedMs() >= level) {
     // Past the budget: stop at once on the first root move of an iteration
     // or near a time control; otherwise allow up to twice the budget.
@@ -39,7 +54,8 @@ bool checkTimeAndInput(bool consolePolling) {
       return true;
     }
   }
-  const bool input = xboardMode ? pollInput() : (consolePolling && keyPressed());
+  // UCI answers some lines during the search and stops only for others.
+  const bool input = uciMode ? (searchHooks.uciInputStopsSearch != nullptr && searchHooks.uciInputStopsSearch()) : xboardMode ? pollInput() : (consolePolling && keyPressed());
   if (input) {
     stopSearch = 1;
     return true;

@@ -5,6 +5,10 @@
 
 #include "position/position.h"
 
+// The passed turn of a null move is marked by flipping bits of the key's low
+// half instead of exchanging the side keys.
+constexpr uint64_t NULL_MOVE_KEY = 0xDEADBEEFu;
+
 // Picks the list's highest remaining orderScore (the earliest of equal ones),
 // marks it taken and returns its index; -1 when the list is exhausted.
 // Captures of a king are marked taken and passed over.
@@ -45,10 +49,16 @@ class MovePicker {
 // to have it tested here.
 int quiescence(int alpha, int beta, int depth, int inCheck);
 
-// The transposition entry of the current key: one directly indexed slot per
-// key remainder (the count is a constant, so the remainder compiles to a
-// multiply).
-inline TransEntry& ttSlot() { return transTable[hashKey % static_cast<uint64_t>(TRANS_TABLE_ENTRIES)]; }
+// The transposition entry of the current key: at the default size one
+// directly indexed slot per key remainder (the count is a constant, so the
+// remainder compiles to a multiply); at another size the high half of the
+// product of key and size, which spreads the keys as evenly.
+inline TransEntry& ttSlot() {
+  if (__builtin_expect(transTableSize == TRANS_TABLE_ENTRIES, 1))
+    return transTable[hashKey % static_cast<uint64_t>(TRANS_TABLE_ENTRIES)];
+  __extension__ typedef unsigned __int128 Wide;
+  return transTable[static_cast<uint64_t>((Wide{hashKey} * static_cast<uint64_t>(transTableSize)) >> 64)];
+}
 
 // Starts loading the current key's entry into the cache, so that the probe
 // a few hundred instructions later does not wait for memory. A 28-byte entry

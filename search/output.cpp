@@ -6,10 +6,47 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "frontend/frontend.h"
+#include "search/internal.h"
 #include "search/search.h"
 
 static int64_t elapsedMs() { return clockMs() - searchStartMs; }
+
+static bool isPawnStepToLastRank(int man, int to) {
+  return (man == PAWN || man == -PAWN) && (rankOf(to) == 1 || rankOf(to) == 8);
+}
+
+// The reply to ponder on: the second move of the best line when the first
+// is record 0 (else the transposition table's move for the position after
+// it), if it is a legal move there (a promotion taken to be a queen's, as in
+// the printed lines). Writes its UCI text into out.
+static bool ponderMove(char* out) {
+  const Move& best = moveStack[0];
+  const bool lineOfBest = bestLine[0].from == best.from && bestLine[0].to == best.to;
+  SquarePair reply = lineOfBest ? bestLine[1] : SquarePair{0, 0};
+  makeMove(0);
+  if (reply.from == 0) {
+    const TransEntry& e = ttSlot();
+    if (static_cast<uint32_t>(e.keyLow) == static_cast<uint32_t>(hashKey) &&
+        static_cast<uint32_t>(e.keyHigh) == static_cast<uint32_t>(hashKey >> 32))
+      reply = {e.bestFrom, e.bestTo};
+  }
+  if (reply.from == 0) {
+    takeBack();
+    return false;
+  }
+  generateMoves();
+  bool found = false;
+  for (int i = moveListStart[searchPly]; i < moveListStart[searchPly + 1] && !found; i++) {
+    const Move& m = moveStack[i];
+    if (m.from != reply.from || m.to != reply.to || (m.promotion != 0 && m.promotion != QUEEN)) continue;
+    makeMove(i);
+    found = moverKingSafe() != 0;
+    takeBack();
+    if (found) uciMoveText(m.from, m.to, m.promotion, out);
+  }
+  takeBack();
+  return found;
+}
 
 void printMove(int index) {
   const Move& m = moveStack[index];
@@ -17,8 +54,10 @@ void printMove(int index) {
   squareName(m.from, from);
   squareName(m.to, to);
   if (uciMode) {
-    char text[6];
-    std::printf("bestmove %s\n", uciMoveText(m.from, m.to, m.promotion, text));
+    char text[6], reply[6];
+    std::printf("bestmove %s", uciMoveText(m.from, m.to, m.promotion, text));
+    if (index == 0 && ponderMove(reply)) std::printf(" ponder %s", reply);
+    std::printf("\n");
     std::fflush(stdout);
   } else if (xboardMode) {
     std::printf("move %s%s", from, to);
@@ -44,18 +83,18 @@ static void printRootLine(int maxPairs) {
     std::printf("%s-%s ", squareName(pvTable[0][i].from, from), squareName(pvTable[0][i].to, to));
 }
 
-// The root line in UCI coordinates. The line holds squares only, so the
+// A root line in UCI coordinates. The line holds squares only, so the
 // men are followed on a scratch board to tell promotions: the first move is
 // record 0 of the root list, whose promotion is known; a deeper one is taken
 // to be a queen.
-static void printUciLine(int maxPairs) {
+static void printUciLine(const SquarePair* line, int maxPairs) {
   int men[120];
   std::memcpy(men, board, sizeof men);
-  for (int i = 0; i < maxPairs && pvTable[0][i].from != 0; i++) {
-    const SquarePair p = pvTable[0][i];
+  for (int i = 0; i < maxPairs && line[i].from != 0; i++) {
+    const SquarePair p = line[i];
     const int man = men[p.from];
     int promotion = 0;
-    if ((man == PAWN || man == -PAWN) && (rankOf(p.to) == 1 || rankOf(p.to) == 8)) {
+    if (isPawnStepToLastRank(man, p.to)) {
       const Move& first = moveStack[0];
       promotion = i == 0 && first.from == p.from && first.to == p.to && first.promotion ? int{first.promotion} : int{QUEEN};
     }
@@ -77,6 +116,22 @@ static void printUciScore(int score) {
     std::printf("cp %d", score);
 }
 
+static void printUciInfo(int depth, int score, const SquarePair* line) {
+  const int64_t ms = elapsedMs();
+  const Counter nodes = nodeCount + quiescenceNodeCount;
+  std::printf("info depth %d score ", depth);
+  printUciScore(score);
+  std::printf(" time %lld nodes %lld nps %lld", static_cast<long long>(ms), nodes, nodes * 1000LL / (ms > 0 ? ms : 1));
+  if (line[0].from != 0) {
+    std::printf(" pv");
+    printUciLine(line, 12);
+  }
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+void printFinalInfoLine() { printUciInfo(bestLineDepth, bestLineScore, bestLine); }
+
 void printThinkingLine(int depth, int score) {
   if (stopSearch) {
     // An interrupted line: the other forms print an empty line, which is
@@ -85,18 +140,11 @@ void printThinkingLine(int depth, int score) {
     return;
   }
   const int64_t secs = elapsedMs() / 1000;
-  const int nodes = nodeCount + quiescenceNodeCount;
+  const Counter nodes = nodeCount + quiescenceNodeCount;
   if (uciMode) {
-    const int64_t ms = elapsedMs();
-    std::printf("info depth %d score ", depth);
-    printUciScore(score);
-    std::printf(" time %lld nodes %d nps %lld pv", static_cast<long long>(ms), nodes,
-                static_cast<long long>(nodes * 1000LL / (ms > 0 ? ms : 1)));
-    printUciLine(12);
-    std::printf("\n");
-    std::fflush(stdout);
+    printUciInfo(depth, score, pvTable[0]);
   } else if (xboardMode) {
-    std::printf("%d %d %d %d    ", depth, score, static_cast<int>(elapsedMs() / 10), nodes);
+    std::printf("%d %d %d %lld    ", depth, score, static_cast<int>(elapsedMs() / 10), nodes);
     printRootLine(12);
     std::printf("\n");
     std::fflush(stdout);
@@ -105,10 +153,9 @@ void printThinkingLine(int depth, int score) {
     const int minutes = secs > 60 ? static_cast<int>(secs / 60) : 0;
     const int seconds = secs > 60 ? static_cast<int>(secs % 60) : static_cast<int>(secs);
     // Under a second the rate is shown per search node, as the console always has.
-    int64_t divisor = secs >= 1 ? secs : nodeCount;
+    Counter divisor = secs >= 1 ? secs : nodeCount;
     if (divisor == 0) divisor = 1;
-    std::printf("%2d)  %2d:%2d  %5.2f %7d n/s  ", depth, minutes, seconds, score / 100.0,
-                static_cast<int>(nodes / divisor));
+    std::printf("%2d)  %2d:%2d  %5.2f %7lld n/s  ", depth, minutes, seconds, score / 100.0, nodes / divisor);
     printRootLine(8);
     std::printf("\n");
   }
@@ -118,15 +165,14 @@ void printSummary() {
   std::printf("Mi jugada: ");
   printMove(0);
   std::printf("                           \n ");
-  std::printf("\n H-Almacenadas = %6d, H-probadas = %6d,   H-exito = %6d\n", ttStores, ttProbes, ttHits);
-  std::printf(" nodos = %d, q-nodos = %d   total nodos = %d \n", nodeCount, quiescenceNodeCount,
+  std::printf("\n H-Almacenadas = %6lld, H-probadas = %6lld,   H-exito = %6lld\n", ttStores, ttProbes, ttHits);
+  std::printf(" nodos = %lld, q-nodos = %lld   total nodos = %lld \n", nodeCount, quiescenceNodeCount,
               nodeCount + quiescenceNodeCount);
   std::printf(" Evaluaciones cortas = %ld,  Evaluaciones completas = %ld\n", lazyCount, fullCount);
-  std::printf(" nulos probados = %d, nulos exitos = %d  \n", nullMovesTried, nullMovesSucceeded);
+  std::printf(" nulos probados = %lld, nulos exitos = %lld  \n", nullMovesTried, nullMovesSucceeded);
   const long secs = static_cast<long>(elapsedMs() / 1000);
   if (secs > 1)
-    std::printf(" Crono = %ldseg, Pos/Seg = %d\n", secs,
-                static_cast<int>((nodeCount + quiescenceNodeCount) / secs));
+    std::printf(" Crono = %ldseg, Pos/Seg = %lld\n", secs, (nodeCount + quiescenceNodeCount) / secs);
 }
 
 void printMateAnnouncement(int score) {
@@ -139,7 +185,8 @@ void printMateAnnouncement(int score) {
 
 void printNoLegalMove(bool inCheck) {
   if (uciMode) {
-    std::printf("bestmove 0000\n");
+    // Mated: "mate 0", as the GUIs read it; stalemated: a draw.
+    std::printf("info depth 0 score %s time 0 nodes 0 nps 0\nbestmove 0000\n", inCheck ? "mate 0" : "cp 0");
   } else if (inCheck) {
     if (!xboardMode) std::printf("\n MATE!!...\n");
   } else {

@@ -6,7 +6,7 @@
 #include "search/internal.h"
 #include "search/search.h"
 
-int quiescenceNodeCount;
+Counter quiescenceNodeCount;
 
 int pickNextMove(int first, int last, int& pickScore) {
   for (;;) {
@@ -65,7 +65,7 @@ int quiescence(int alpha, int beta, int depth, int inCheck) {
   quiescenceNodeCount++;
   if (searchPly >= SEARCH_PLY_LIMIT) return evaluate(alpha, beta);
   if (iterationDepth >= maxDepth - 1 && depth < -6) return evaluate(alpha, beta);
-  if (nodeCount % 8192 == 0 && checkTimeAndInput(false)) return beta;
+  if ((nodeCount & checkIntervalMask) == 0 && checkTimeAndInput(false)) return beta;
 
   const int standPat = evaluate(alpha, beta);
   int value = standPat;

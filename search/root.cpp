@@ -3,14 +3,19 @@
 // the move itself.
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "eval/eval.h"
-#include "frontend/frontend.h"
 #include "search/search.h"
+
+SearchHooks searchHooks;
+
+static void callHook(void (*hook)()) {
+  if (hook != nullptr) hook();
+}
 
 static void exchangeRecords(int i, int j) {
   const Move t = moveStack[i];
@@ -32,7 +37,16 @@ static bool rootMoveLegal(int i) {
   return legal;
 }
 
-static void acceptRootLine(int i) {
+Counter nodeLimit;
+RootChoices rootChoices;
+SquarePair bestLine[PV_ROW_LENGTH];
+int bestLineDepth;
+int bestLineScore;
+
+// Row 0 becomes record i's move and the line below it; the line is also
+// kept aside, since row 0 loses its first pair when the next root move is
+// taken up.
+static void acceptRootLine(int i, int depth, int score) {
   pvTable[0][0] = {moveStack[i].from, moveStack[i].to};
   int k = 0;
   while (k + 2 < PV_ROW_LENGTH && pvTable[1][k].from != 0) {
@@ -40,6 +54,27 @@ static void acceptRootLine(int i) {
     k++;
   }
   pvTable[0][k + 1] = {0, 0};
+  if (stopSearch) {
+    // A search cut short returns no true score and no whole line: the last
+    // sound report stands, with only the move itself if that changed.
+    if (bestLine[0].from != pvTable[0][0].from || bestLine[0].to != pvTable[0][0].to) {
+      bestLine[0] = pvTable[0][0];
+      bestLine[1] = {0, 0};
+    }
+    return;
+  }
+  std::memcpy(bestLine, pvTable[0], sizeof(SquarePair) * static_cast<size_t>(k + 2));
+  bestLineDepth = depth;
+  bestLineScore = score;
+}
+
+// "searchmoves": only the listed moves stay in the root list.
+static bool chosenAtRoot(const Move& m) {
+  for (int k = 0; k < rootChoices.count; k++)
+    if (rootChoices.moves[k].from == m.from && rootChoices.moves[k].to == m.to &&
+        rootChoices.moves[k].promotion == m.promotion)
+      return true;
+  return false;
 }
 
 // ---- Strength limit ----
@@ -137,7 +172,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
         a = s;
         b = s + 1;
         accepted = true;
-        acceptRootLine(0);
+        acceptRootLine(0, d, s);
         if (d >= 6 && !quietSearch) printThinkingLine(d, s);
         if (s > MATE_THRESHOLD) return a;
         if (d >= 5 && legalRootMoves == 1) return a;
@@ -153,7 +188,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
           a = s2;
           b = s2 + 1;
           accepted = true;
-          acceptRootLine(i);
+          acceptRootLine(i, d, s2);
           moveToFront(i);  // first, so that the thinking line finds its move in record 0
           if (d >= 6 && !quietSearch) printThinkingLine(d, s2);
           if (d >= 3) easyMoveAllowed = false;
@@ -165,8 +200,18 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
   return score;
 }
 
-// The root list of the side to move, sorted, without king captures; returns
-// its length and counts the legal moves.
+namespace {
+// Debug builds: the position is consistent when a think starts and when it
+// ends, however it ends.
+struct ConsistentThink {
+  ConsistentThink() { VELMORA_ASSERT_CONSISTENT(); }
+  ~ConsistentThink() { VELMORA_ASSERT_CONSISTENT(); }
+};
+}  // namespace
+
+// The root list of the side to move, sorted, without king captures (and
+// with only the moves "searchmoves" names, when it names some); returns its
+// length and counts the legal moves.
 static int prepareRootList(int& legalRootMoves, bool& inCheck) {
   searchPly = 0;
   clearOrderingTables();
@@ -176,7 +221,8 @@ static int prepareRootList(int& legalRootMoves, bool& inCheck) {
   // second king) lists such a capture, and it leaves the root list.
   int n = 0;
   for (int i = 0; i < moveListStart[1]; i++)
-    if (moveStack[i].captured != KING) moveStack[n++] = moveStack[i];
+    if (moveStack[i].captured != KING && (rootChoices.count == 0 || chosenAtRoot(moveStack[i])))
+      moveStack[n++] = moveStack[i];
   moveListStart[1] = n;
   inCheck = isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove) != 0;
 
@@ -202,7 +248,9 @@ static int searchRootList(int n, int legalRootMoves) {
 
   bool accepted = false;
   iterationDepth = 1;
-  int score = maxDepth >= 1 ? iterate(n, legalRootMoves, accepted) : 0;
+  bestLine[0] = {0, 0};
+  bestLineDepth = bestLineScore = 0;
+  const int score = maxDepth >= 1 ? iterate(n, legalRootMoves, accepted) : 0;
 
   // With no iteration, or a stop before any move was taken, the first legal
   // record is played: the sorted list does not test legality.
@@ -210,6 +258,8 @@ static int searchRootList(int n, int legalRootMoves) {
     int first = 0;
     while (!rootMoveLegal(first)) first++;
     moveToFront(first);
+    bestLine[0] = {moveStack[0].from, moveStack[0].to};
+    bestLine[1] = {0, 0};
   }
   // At a limited strength the root scores carry the moves' bonuses.
   return score - rootBonus(moveStack[0]);
@@ -218,13 +268,14 @@ static int searchRootList(int n, int legalRootMoves) {
 int lastThinkScore = 0;
 
 void thinkAndMove() {
+  const ConsistentThink check;
   engineSide = sideToMove;
   int legalRootMoves;
   bool inCheck;
   const int n = prepareRootList(legalRootMoves, inCheck);
   lastThinkScore = 0;
   if (legalRootMoves == 0) {
-    if (uciMode) holdBestMove();
+    if (uciMode) callHook(searchHooks.holdBestMove);
     printNoLegalMove(inCheck);
     return;
   }
@@ -236,7 +287,8 @@ void thinkAndMove() {
 
   if (uciMode) {
     // The move is only named: the GUI sends the whole game before every search.
-    holdBestMove();
+    callHook(searchHooks.holdBestMove);
+    printFinalInfoLine();
     printMove(0);
   } else if (xboardMode) {
     printMove(0);
@@ -244,16 +296,17 @@ void thinkAndMove() {
   } else {
     printSummary();
     makeMove(0);
-    if (!testMode) printSideToMove();
+    if (!testMode) callHook(searchHooks.printSideToMove);
     if (score >= 31970) printMateAnnouncement(score);
   }
   std::fflush(stdout);
 }
 
 bool searchHint(int timeMs, int depth, Move& best, int& score) {
+  const ConsistentThink check;
   // Everything a think changes that outlives it: the two hash tables, the
   // counters the next summary or thinking line shows, the ordering tables,
-  // the root line and the settings.
+  // the root lines and the settings.
   const std::vector<TransEntry> savedTrans(transTable, transTable + transTableSize);
   const std::vector<EvalCacheEntry> savedCache(evalCache, evalCache + evalCacheSize);
   const std::vector<int> savedHistory(historyTable, historyTable + HISTORY_SIZE);
@@ -265,14 +318,16 @@ bool searchHint(int timeMs, int depth, Move& best, int& score) {
   std::memcpy(savedKillers[2], killer2, sizeof killer2);
   static SquarePair savedPv[MAX_PLY][PV_ROW_LENGTH];
   std::memcpy(savedPv, pvTable, sizeof pvTable);
+  SquarePair savedBestLine[PV_ROW_LENGTH];
+  std::memcpy(savedBestLine, bestLine, sizeof bestLine);
+  const auto savedSettings = std::make_tuple(level, maxDepth, iterationDepth, strengthElo, firstRootMove, stopSearch,
+                                             searchStartMs, deadlineMs, bestLineDepth, bestLineScore, nodeLimit);
   const SquarePair savedHashMove = hashMove;
-  const int savedLevel = level, savedDepth = maxDepth, savedIteration = iterationDepth, savedElo = strengthElo,
-            savedFirst = firstRootMove, savedStop = stopSearch;
-  const int64_t savedStart = searchStartMs, savedDeadline = deadlineMs;
 
   level = timeMs;
   maxDepth = depth;
   strengthElo = 0;
+  nodeLimit = 0;
   quietSearch = true;
   int legalRootMoves;
   bool inCheck;
@@ -293,15 +348,10 @@ bool searchHint(int timeMs, int depth, Move& best, int& score) {
   std::memcpy(killer1, savedKillers[1], sizeof killer1);
   std::memcpy(killer2, savedKillers[2], sizeof killer2);
   std::memcpy(pvTable, savedPv, sizeof pvTable);
+  std::memcpy(bestLine, savedBestLine, sizeof bestLine);
+  std::tie(level, maxDepth, iterationDepth, strengthElo, firstRootMove, stopSearch, searchStartMs, deadlineMs,
+           bestLineDepth, bestLineScore, nodeLimit) = savedSettings;
   hashMove = savedHashMove;
-  level = savedLevel;
-  maxDepth = savedDepth;
-  iterationDepth = savedIteration;
-  strengthElo = savedElo;
-  firstRootMove = savedFirst;
-  stopSearch = savedStop;
-  searchStartMs = savedStart;
-  deadlineMs = savedDeadline;
   searchPly = 0;
   return found;
 }

@@ -17,22 +17,19 @@ constexpr int BOUND_SCORE_LIMIT = 31744;
 // the per-ply tables.
 constexpr int SEARCH_PLY_LIMIT = MAX_GENERATION_PLY;
 
-// Principal-variation rows: row p holds the best line below the node at ply p
-// as (from, to) pairs ended by a pair whose from is 0. Row 0 is the root line.
-constexpr int PV_ROW_LENGTH = MAX_PLY + 1;
-extern SquarePair pvTable[MAX_PLY][PV_ROW_LENGTH];
-
 // ---- Search state ----
+// The counters are 64-bit: a long analysis passes 2^31 nodes in minutes.
+using Counter = long long;
 extern int iterationDepth;
 extern int stopSearch;
 extern int firstRootMove;
-extern int nodeCount;
-extern int quiescenceNodeCount;
-extern int nullMovesTried;
-extern int nullMovesSucceeded;
-extern int ttProbes;
-extern int ttHits;
-extern int ttStores;
+extern Counter nodeCount;
+extern Counter quiescenceNodeCount;
+extern Counter nullMovesTried;
+extern Counter nullMovesSucceeded;
+extern Counter ttProbes;
+extern Counter ttHits;
+extern Counter ttStores;
 
 // ---- Transposition table ----
 enum : int { BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3 };
@@ -47,6 +44,27 @@ bool ttProbe(TTProbeResult& found);
 void ttStore(int depth, int bound, int score, int from, int to);
 int ttScoreToStore(int bound, int score);  // conversion for storage at searchPly
 int ttScoreFromStore(int stored);          // conversion back at searchPly
+
+// ---- Limits of a think beside `level` and `maxDepth` (UCI "go") ----
+// Stop once this many nodes (search and quiescence) are searched; 0: no
+// limit. Checked at the clock checks, and more often under a small limit.
+extern Counter nodeLimit;
+// Root moves a think may choose from ("searchmoves"); count 0 allows all.
+constexpr int MAX_ROOT_CHOICES = 256;
+struct RootChoices {
+  int count;
+  struct {
+    int from, to, promotion;
+  } moves[MAX_ROOT_CHOICES];
+};
+extern RootChoices rootChoices;
+
+// The line of the last move the root accepted as best (from, to pairs ended
+// by from 0), with its iteration and score: what the final report of a
+// think shows, and its second move is the reply to ponder on.
+extern SquarePair bestLine[PV_ROW_LENGTH];
+extern int bestLineDepth;
+extern int bestLineScore;
 
 // ---- Search ----
 void thinkAndMove();
@@ -82,9 +100,29 @@ extern int64_t deadlineMs;
 void startThinkClock();
 bool iterationMayStart();
 bool recaptureTimeReached();
+// The search calls checkTimeAndInput when nodeCount is a multiple of
+// checkInterval: CLOCK_CHECK_NODES, or a smaller power of two under a node
+// limit. The clock is read and input polled every CLOCK_CHECK_NODES nodes.
+constexpr int CLOCK_CHECK_NODES = 8192;
+extern Counter checkIntervalMask;  // checkInterval - 1
 bool checkTimeAndInput(bool consolePolling);
 bool pollInput();
 bool keyPressed();
+
+// ---- What the search asks of the front end ----
+// The front end fills these in (connectSearchHooks) before any think; a hook
+// left empty does nothing.
+struct SearchHooks {
+  // UCI, before the best move is named: after "go infinite" it waits for
+  // "stop" (see the UCI driver).
+  void (*holdBestMove)();
+  // Console, after the engine's move: the side-to-move line.
+  void (*printSideToMove)();
+  // UCI, at each input poll: answers the lines that leave the search running
+  // and tells whether a line waiting needs the search stopped.
+  bool (*uciInputStopsSearch)();
+};
+extern SearchHooks searchHooks;
 
 // ---- Output ----
 void printMove(int index);
@@ -93,3 +131,6 @@ void printProgressLine(int depth, int moveNumber, int index);
 void printSummary();
 void printMateAnnouncement(int score);
 void printNoLegalMove(bool inCheck);
+// UCI: the last "info" line of a think (depth, score, time, nodes, nps and
+// the best line), printed before its "bestmove" whatever stopped it.
+void printFinalInfoLine();

@@ -3,9 +3,9 @@
 #include "search/internal.h"
 #include "search/search.h"
 
-int ttProbes;
-int ttHits;
-int ttStores;
+Counter ttProbes;
+Counter ttHits;
+Counter ttStores;
 
 // Only exact scores keep their mate distance, re-counted from the stored
 // position; bounds are clamped inside the mate threshold.

@@ -2,11 +2,13 @@
 // generator, and the round trip of make / take back through whole trees.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "search/internal.h"
 #include "support/position_support.h"
 
 namespace {
@@ -193,6 +195,88 @@ TEST(GivesCheck, MatchesTheFullAttackTestAlongRandomGames) {
     }
   }
   EXPECT_GT(compared, 100000);
+}
+
+// What the legality comparison met: illegal moves the shortcut judged by the
+// line through the vacated square (by its kind), and those the full test had
+// to judge (en passant, king moves, moves out of check).
+struct LegalityCoverage {
+  int compared = 0;
+  int pinnedOnDiagonal = 0;
+  int pinnedOnLine = 0;
+  int enPassantIllegal = 0;
+  int kingMoveIllegal = 0;
+  int outOfCheck = 0;
+};
+
+// Every pseudo-legal move of a tree below the position: the search's
+// legality test after the move (madeMoveLegal, with its vacated-line
+// shortcut) must answer as the full attack test on the mover's king does.
+void compareLegality(int depth, LegalityCoverage& seen, std::string& fault) {
+  if (depth == 0) return;
+  const bool inCheck = sideToMoveInCheck() != 0;
+  const int mover = sideToMove;
+  generateMoves();
+  const int first = moveListStart[searchPly], last = moveListStart[searchPly + 1];
+  for (int i = first; i < last && fault.empty(); i++) {
+    const Move m = moveStack[i];
+    if (m.captured == KING) continue;  // the search passes over king captures
+    const int king = kingSquare[sideIndex(mover)];
+    makeMove(i);
+    const bool full = moverKingSafe() != 0;
+    if (madeMoveLegal(moveStack[i], inCheck) != full) fault = vtest::moveText(m);
+    seen.compared++;
+    if (inCheck) {
+      seen.outOfCheck++;
+    } else if (!full) {
+      const int delta = m.from > king ? m.from - king : king - m.from;
+      if (m.epVictim != 0)
+        seen.enPassantIllegal++;
+      else if (m.from == king)
+        seen.kingMoveIllegal++;
+      else if (delta % 9 == 0 || delta % 11 == 0)
+        seen.pinnedOnDiagonal++;
+      else
+        seen.pinnedOnLine++;
+    }
+    if (full) compareLegality(depth - 1, seen, fault);
+    takeBack();
+  }
+}
+
+// Pins of the mover's men on both diagonals, files and ranks, sliders that
+// may move along their pin, and the mirrored board with Black to move; an en
+// passant capture that uncovers a rank on the king.
+const char* const kPinBoards[] = {
+    "4r2k/8/2b1B1b1/3P1P2/rB2K3/3N1R2/2q1R1r1/4q3 w - - 0 1",
+    "4Q3/2Q1r1R1/3n1r2/Rb2k3/3p1p2/2B1b1B1/8/4R2K b - - 0 1",
+    "8/8/3p4/KPp4r/1R2Pp1k/8/6P1/8 w - c6 0 1",
+    "8/6p1/8/1r2pP1K/kpP4R/3P4/8/8 b - c3 0 1",
+};
+
+TEST(LegalityShortcut, MatchesTheFullAttackTestAlongRandomGames) {
+  std::vector<const char*> boards;
+  for (const PerftCase& c : kPerftCases) boards.push_back(c.fen);
+  boards.insert(boards.end(), std::begin(kPinBoards), std::end(kPinBoards));
+  std::mt19937 random(20261225);
+  LegalityCoverage seen;
+  for (const char* fen : boards) {
+    for (int game = 0; game < 4; game++) {
+      vtest::setUp(fen);
+      for (int played = 0; played < 40; played++) {
+        std::string fault;
+        compareLegality(2, seen, fault);
+        ASSERT_EQ(fault, "") << fen << " game " << game << " ply " << played;
+        if (!playRandomLegalMove(random)) break;
+      }
+    }
+  }
+  EXPECT_GT(seen.compared, 100000);
+  EXPECT_GT(seen.pinnedOnDiagonal, 100);
+  EXPECT_GT(seen.pinnedOnLine, 100);
+  EXPECT_GT(seen.enPassantIllegal, 0);
+  EXPECT_GT(seen.kingMoveIllegal, 1000);
+  EXPECT_GT(seen.outOfCheck, 1000);
 }
 
 // The quiescence list as walking the board gives it: the men in scan order

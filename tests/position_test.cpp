@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "search/search.h"
 #include "support/position_support.h"
 
 namespace {
@@ -684,6 +685,29 @@ TEST(FenSetup, BadInputPrintsTheMessageAndGivesTheStartPosition) {
     EXPECT_EQ(moveListStart[0], 0);
     EXPECT_EQ(positionInconsistency(), nullptr);
   }
+}
+
+// Debug builds check make, take back and the consistency of a think's
+// position; a broken invariant aborts with the check's text.
+TEST(CheckedInvariants, BrokenInvariantsAbortInDebugBuilds) {
+#ifndef VELMORA_CHECKS
+  GTEST_SKIP() << "the invariant checks are compiled into Debug builds only";
+#else
+  testing::FLAGS_gtest_death_test_style = "threadsafe";
+  vtest::setUp();
+  moveStack[0] = Move{45, 55, 0, 0, 0, 0, 0};  // e3-e4: nobody stands on e3
+  EXPECT_DEATH(makeMove(0), "check failed: sideOwns");
+  moveStack[0] = Move{35, 45, KNIGHT, 0, 0, 0, 0};  // e2-e3 taking a knight that is not there
+  EXPECT_DEATH(makeMove(0), "check failed");
+  moveStack[0] = Move{35, 55, 0, 0, 0, 0, 0};
+  makeMove(0);
+  board[55] = EMPTY;  // the pawn vanishes before the take-back
+  EXPECT_DEATH(takeBack(), "check failed: gamePly >= 1 && sideOwns");
+  vtest::setUp();
+  hashKey ^= 1;
+  EXPECT_DEATH(thinkAndMove(), "hashKey disagrees with the board");
+  vtest::setUp();
+#endif
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "eval/eval.h"
+#include "search/internal.h"
 #include "search/search.h"
 #include "support/printed_by.h"
 #include "support/position_support.h"
@@ -438,6 +440,75 @@ INSTANTIATE_TEST_SUITE_P(
                     NodeScoreCase{"stalemated", "k7/8/1Q6/8/8/8/8/7K b - -", 2, 0}),
     [](const testing::TestParamInfo<NodeScoreCase>& info) { return std::string(info.param.name); });
 
+// Draws by rule below the root: a node whose key repeats one of the game's
+// positions since the last pawn move or capture (the game's moves before the
+// root included), or whose fifty-move counter has reached 100, scores 0.
+// Each case plays game moves from a board on which White is a queen up, then
+// searches one node at ply 1 (ply 2 after a null move).
+struct DrawCase {
+  const char* name;
+  const char* fen;
+  std::vector<const char*> moves;
+  int fifty;       // set after the moves, -1: as played
+  int plant;       // -1: none; else the current key goes into undo record
+                   // gamePly - fifty + plant (1: the window's first, 0: the one before)
+  bool nullMove;   // the node is the child of a null move
+  bool drawn;
+};
+
+void PrintTo(const DrawCase& c, std::ostream* out) { *out << c.name; }
+
+class DrawByRule : public Search, public testing::WithParamInterface<DrawCase> {};
+
+TEST_P(DrawByRule, ScoresZeroExactlyWhenTheRuleHolds) {
+  const DrawCase& c = GetParam();
+  vtest::setUp(c.fen);
+  for (const char* move : c.moves) ASSERT_TRUE(vtest::play(move)) << move;
+  if (c.fifty >= 0) fiftyCounter = c.fifty;
+  if (c.plant >= 0) {
+    UndoRecord& r = undoStack[gamePly - fiftyCounter + c.plant];
+    r.keyLow = static_cast<uint32_t>(hashKey);
+    r.keyHigh = static_cast<uint32_t>(hashKey >> 32);
+  }
+  int ply = 1;
+  if (c.nullMove) {  // as the search passes a turn
+    sideToMove = -sideToMove;
+    fiftyCounter++;
+    hashKey ^= NULL_MOVE_KEY;
+    ply = 2;
+  }
+  prepareNode(ply, 2, 64);
+  const int s = alphaBeta(-INFINITE_SCORE, INFINITE_SCORE, 1, c.nullMove ? 0 : 1, 2);
+  EXPECT_EQ(s == 0, c.drawn) << "score " << s;
+  searchPly = 0;
+}
+
+const char* const kQueenUp = "k7/8/8/8/8/8/8/KQ6 w - -";
+const char* const kQueenUpWithPawn = "k7/7p/8/8/8/8/8/KQ6 w - -";
+
+INSTANTIATE_TEST_SUITE_P(
+    Search, DrawByRule,
+    testing::Values(
+        DrawCase{"notRepeated", kQueenUp, {"a1a2", "a8a7"}, -1, -1, false, false},
+        // The kings step out and back: the window's first position returns.
+        DrawCase{"gamePositionBeforeTheRootRepeats", kQueenUp, {"a1a2", "a8a7", "a2a1", "a7a8"}, -1, -1, false, true},
+        // The white king walks a triangle: the same board with Black to move.
+        DrawCase{"sameBoardOtherSideToMove", kQueenUp, {"a1a2", "a8a7", "a2b2", "a7a8", "b2a1"}, -1, -1, false, false},
+        // The position right after a pawn move returns: it opens the window.
+        DrawCase{"repeatOfThePositionAfterAPawnMove", kQueenUpWithPawn,
+                 {"a1a2", "h7h6", "a2a1", "a8a7", "a1a2", "a7a8"}, -1, -1, false, true},
+        // The current key planted in the record before the window (the
+        // position before the pawn move) is outside it; one record later it
+        // is inside.
+        DrawCase{"keyBeforeThePawnMove", kQueenUpWithPawn, {"a1a2", "h7h6", "a2a1", "a8a7"}, -1, 0, false, false},
+        DrawCase{"keyAtTheWindowsStart", kQueenUpWithPawn, {"a1a2", "h7h6", "a2a1", "a8a7"}, -1, 1, false, true},
+        // The board and side of the game's first position after a null move:
+        // the null move's mark keeps the keys apart.
+        DrawCase{"nullMovesKeyIsNoRepeat", kQueenUp, {"a1a2", "a8a7", "a2b2", "a7a8", "b2a1"}, -1, -1, true, false},
+        DrawCase{"fiftyCounterBelowTheLimit", kQueenUp, {}, 99, -1, false, false},
+        DrawCase{"fiftyCounterAtTheLimit", kQueenUp, {}, 100, -1, false, true}),
+    [](const testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
+
 // ---- Whole thinks ----
 
 // The console's mate texts follow the move and the side-to-move line.
@@ -606,3 +677,39 @@ TEST_F(Search, FullUndoStackPlaysNothing) {
 }
 
 }  // namespace
+
+// The counters are 64-bit in every form of output: past 2^31 the digits run
+// on (a 32-bit count would turn negative after some 20 minutes of analysis).
+TEST_F(Search, CountersPrintBeyond32Bits) {
+  vtest::setUp();
+  pvTable[0][0] = {35, 55};
+  pvTable[0][1] = {0, 0};
+  moveStack[0] = Move{35, 55, 0, 0, 0, 0, 0};
+  stopSearch = 0;
+  nodeCount = 3000000000LL;
+  quiescenceNodeCount = 2500000000LL;
+  ttStores = 4000000001LL;
+  ttProbes = 4000000002LL;
+  ttHits = 4000000003LL;
+  nullMovesTried = 2200000000LL;
+  nullMovesSucceeded = 2100000000LL;
+  searchStartMs = clockMs() - 5500;
+  xboardMode = 1;
+  EXPECT_EQ(printedBy([] { printThinkingLine(20, 31); }).substr(0, 9), "20 31 550");
+  EXPECT_NE(printedBy([] { printThinkingLine(20, 31); }).find(" 5500000000    e2-e4 \n"), std::string::npos);
+  uciMode = 1;
+  const std::string info = printedBy([] { printThinkingLine(20, 31); });
+  EXPECT_NE(info.find(" nodes 5500000000 nps "), std::string::npos) << info;
+  EXPECT_EQ(info.find('-'), std::string::npos) << info;
+  uciMode = 0;
+  xboardMode = 0;
+  // 5.5e9 nodes over 5 s: 1100000000 per second.
+  EXPECT_NE(printedBy([] { printThinkingLine(20, 31); }).find(" 1100000000 n/s  e2-e4 \n"), std::string::npos);
+  const std::string summary = printedBy(printSummary);
+  for (const char* part : {"H-Almacenadas = 4000000001, H-probadas = 4000000002,   H-exito = 4000000003\n",
+                           " nodos = 3000000000, q-nodos = 2500000000   total nodos = 5500000000 \n",
+                           " nulos probados = 2200000000, nulos exitos = 2100000000  \n",
+                           " Crono = 5seg, Pos/Seg = 1100000000\n"})
+    EXPECT_NE(summary.find(part), std::string::npos) << part << "\n" << summary;
+  nodeCount = quiescenceNodeCount = ttStores = ttProbes = ttHits = nullMovesTried = nullMovesSucceeded = 0;
+}

@@ -23,7 +23,15 @@
 namespace {
 
 const std::string FIRST_SCREEN = "Velmora II 1.08 ZU   BLANCAS JUEGAN \n\nSu jugada: ";
-const std::string IDENTITY = "id name Velmora II 1.08 ZU\nid author the Velmora II developers\nuciok\n";
+const std::string IDENTITY =
+    "id name Velmora II 1.08 ZU\nid author the Velmora II developers\n"
+    "option name Hash type spin default 32 min 1 max 4096\n"
+    "option name Clear Hash type button\n"
+    "option name Ponder type check default false\n"
+    "option name Move Overhead type spin default 0 min 0 max 5000\n"
+    "option name UCI_LimitStrength type check default false\n"
+    "option name UCI_Elo type spin default 1500 min 1000 max 2600\n"
+    "uciok\n";
 const std::string FOOLS_MATE = "position startpos moves f2f3 e7e5 g2g4";  // Black mates with d8h4
 const std::string ITALIAN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
 const std::string BARE_KINGS = "8/8/8/8/8/8/8/K6k w - - 0 1";
@@ -80,11 +88,16 @@ class Session {
     }
     return out + engine_.readUntil("\n");
   }
-  // The move of a search's output ("0000" when there is none).
-  static std::string bestMove(const std::string& out) {
+  // The move of a search's output ("0000" when there is none), and the
+  // move it names to ponder on ("" when none). The final info line comes
+  // right before it.
+  static std::string bestMove(const std::string& out, std::string* ponder = nullptr) {
     std::smatch m;
-    static const std::regex line("bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)\n$");
+    static const std::regex line(
+        "info depth \\d+ score (?:cp|mate) -?\\d+ time \\d+ nodes \\d+ nps \\d+(?: pv(?: [a-h][1-8][a-h][1-8][qrbn]?)+)?\n"
+        "bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)(?: ponder ([a-h][1-8][a-h][1-8][qrbn]?))?\n$");
     EXPECT_TRUE(std::regex_search(out, m, line)) << out;
+    if (ponder != nullptr) *ponder = m.size() > 2 ? m[2].str() : "";
     return m.size() > 1 ? m[1].str() : "";
   }
   // Nodes of the last info line of a search.
@@ -138,14 +151,53 @@ TEST(UciSession, UnknownAndMalformedLinesChangeNothing) {
       {"position fen 8/8/8/8/8/8/8/K6k x - - 0 1", "info string malformed position fen 8/8/8/8/8/8/8/K6k x - - 0 1\n"},
       {"position fen 8/8/8/8/8/8/8/8 w - - 0 1 moves e2e4", "info string illegal position 8/8/8/8/8/8/8/8 w - - 0 1\n"},
       {"position fen 9/8/8/8/8/8/8/K6k w - - 0 1", "info string illegal position 9/8/8/8/8/8/8/K6k w - - 0 1\n"},
-      {"go nodes 1000", "info string unknown go argument nodes\n"},
-      {"go depth", "info string malformed go argument depth\n"},
-      {"go depth x", "info string malformed go argument depth x\n"},
-      {"go wtime 1e5 btime 100", "info string malformed go argument wtime 1e5\n"},
-      {"go movetime 100 infinite ponder", "info string unknown go argument ponder\n"},
+      {"setoption name Threads value 1 2", "info string unknown option Threads\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(s.ask(c.line), c.reply) << c.line;
   EXPECT_EQ(Session::bestMove(s.search("go depth 3")), "d8h4");
+}
+
+// Every "go" gets exactly one "bestmove", whatever its words: a word the
+// engine does not know (with the words up to the next known one) and a
+// malformed number are named and skipped, and the search runs with the rest.
+TEST(UciSession, EveryGoIsAnswered) {
+  Session s;
+  EXPECT_EQ(s.ask(FOOLS_MATE), "");
+  const struct {
+    const char* go;
+    const char* named;  // the info strings before the search's own lines
+  } cases[] = {
+      {"go", ""},
+      {"go depth 3", ""},
+      {"go nodes 1000", ""},
+      {"go mate 1", ""},
+      {"go movetime 300", ""},
+      {"go wtime 3000 btime 3000 winc 100 binc 100 movestogo 5", ""},
+      {"go searchmoves d8h4 e7e6 depth 4", ""},
+      {"go depth", "info string malformed go argument depth\n"},
+      {"go depth x", "info string malformed go argument depth x\n"},
+      {"go depth movetime 200", "info string malformed go argument depth\n"},
+      {"go wtime 1e5 btime 100", "info string malformed go argument wtime 1e5\n"},
+      {"go frobnicate depth 3", "info string unknown go argument frobnicate\n"},
+      {"go frob 12 nicate depth 3 wibble", "info string unknown go argument frob 12 nicate\n"
+                                           "info string unknown go argument wibble\n"},
+      {"go searchmoves e2e4 d8h4", "info string searchmoves: no legal move e2e4\n"},
+      {"go searchmoves e2e4 depth 3",
+       "info string searchmoves: no legal move e2e4\ninfo string searchmoves: none legal, every move is searched\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = s.search(c.go, 10000);
+    EXPECT_EQ(out.substr(0, std::string(c.named).size()), c.named) << c.go << "\n" << out;
+    EXPECT_EQ(Session::bestMove(out), "d8h4") << c.go;
+    EXPECT_EQ(s.ask(""), "") << c.go << ": one bestmove only";
+  }
+  // "go ponder" and "go infinite" name their move on "stop".
+  for (const char* go : {"go ponder wtime 1000 btime 1000", "go infinite", "go infinite ponder movetime 10"}) {
+    s.engine().writeLine(go);
+    EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos) << go;
+    s.engine().writeLine("stop");
+    EXPECT_EQ(Session::bestMove(s.readBestMove()), "d8h4") << go;
+  }
 }
 
 // Numbers far out of range leave the engine working: White's huge clock gives
@@ -158,11 +210,9 @@ TEST(UciSession, AbsurdNumbers) {
   s.engine().writeLine("go wtime 99999999999999999999 btime -99999999999999999999 winc 99999999999999999999 "
                        "binc -1 movestogo -3 depth 99999999999999999999");
   EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
-  s.engine().writeLine("isready");
-  const std::string out = s.engine().readUntil("readyok\n");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(out, m, std::regex("bestmove (\\S+)\nreadyok\n$"))) << out;
-  EXPECT_TRUE(vtest::play(m[1].str())) << out;
+  s.engine().writeLine("stop");
+  const std::string out = s.readBestMove();
+  EXPECT_TRUE(vtest::play(Session::bestMove(out))) << out;
   for (const char* go : {"go movetime -5", "go depth -4", "go wtime -1 btime 5"}) {
     vtest::setUp();
     EXPECT_TRUE(vtest::play(Session::bestMove(s.search(go, 2000)))) << go;
@@ -262,8 +312,15 @@ TEST(UciSession, FixedDepthSearchMatchesTheTool) {
 
   Session s;
   const std::string out = s.search("position fen " + fen + "\ngo depth " + std::to_string(depth), 60000);
-  const std::vector<Info> lines = infoLines(out);
-  ASSERT_EQ(lines.size(), toolLines.size()) << out << "\n" << expected;
+  std::vector<Info> lines = infoLines(out);
+  // The final report repeats the last line's depth, score and line.
+  ASSERT_EQ(lines.size(), toolLines.size() + 1) << out << "\n" << expected;
+  const Info final = lines.back();
+  lines.pop_back();
+  EXPECT_EQ(final.depth, lines.back().depth);
+  EXPECT_EQ(final.score, lines.back().score);
+  EXPECT_EQ(final.pv, lines.back().pv);
+  EXPECT_GE(final.nodes, lines.back().nodes);
   for (size_t i = 0; i < lines.size(); i++) {
     std::string pv = lines[i].pv;  // the xboard form shows no promotion letters
     pv = std::regex_replace(pv, std::regex("([a-h][1-8][a-h][1-8])[qrbn]"), "$1");
@@ -350,45 +407,193 @@ TEST(UciSession, InfiniteHoldsAnEarlyResultUntilStop) {
   s.engine().writeLine("debug off");
   EXPECT_EQ(s.engine().readFor(200), "");
   s.engine().writeLine("stop");
-  EXPECT_EQ(s.readBestMove(), "bestmove d8h4\n");
+  EXPECT_TRUE(std::regex_match(s.readBestMove(), std::regex("info depth 2 score mate 1 time \\d+ nodes \\d+ nps \\d+ pv d8h4\n"
+                                                            "bestmove d8h4\n")));
 
   EXPECT_EQ(s.ask(FOOLS_MATE + " d8h4"), "");
   s.engine().writeLine("go infinite");
   EXPECT_EQ(s.engine().readFor(300), "");
   s.engine().writeLine("position startpos moves e2e4 e7e5 d1h5 b8c6 f1c4 g8f6");
   s.engine().writeLine("isready");
-  EXPECT_EQ(s.engine().readUntil("readyok\n"), "bestmove 0000\nreadyok\n");
+  EXPECT_EQ(s.engine().readUntil("readyok\n"), "info depth 0 score mate 0 time 0 nodes 0 nps 0\nbestmove 0000\nreadyok\n");
   EXPECT_EQ(Session::bestMove(s.search("go depth 3")), "h5f7") << "the released line was obeyed";
 
   s.engine().writeLine("go infinite depth 2");
   EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
   s.engine().closeInput();
   const std::string end = s.engine().readToEnd();
-  EXPECT_TRUE(std::regex_match(end, std::regex("bestmove h5f7\nSu jugada: "))) << end;
+  EXPECT_TRUE(std::regex_match(end, std::regex("info [^\n]*\nbestmove h5f7\nSu jugada: "))) << end;
   EXPECT_EQ(s.engine().waitForExit(), 1);
 }
 
-// A line arriving during a search stops it: "bestmove" first, then the
-// line's own answer.
-TEST(UciSession, LineDuringSearchStopsIt) {
+// "isready", "debug", "setoption", "uci" and unknown lines during a search
+// are answered at once and the search runs on to its time; a line that needs
+// the engine idle ("position", "go", "ucinewgame") stops it: "bestmove"
+// first, then the line is obeyed.
+TEST(UciSession, LinesDuringSearch) {
   Session s;
   EXPECT_EQ(s.ask("position startpos"), "");
-  for (const char* line : {"isready", "position startpos moves e2e4\nisready"}) {
+  auto start = std::chrono::steady_clock::now();
+  s.engine().writeLine("go movetime 2500");
+  EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
+  s.engine().writeLine("isready");
+  const std::string ready = s.engine().readUntil("readyok\n", 1000);
+  EXPECT_NE(ready, "") << s.engine().pending();
+  EXPECT_LT(elapsedSince(start), 1000);
+  EXPECT_EQ(ready.find("bestmove"), std::string::npos) << ready;
+  s.engine().writeLine("debug on\nsetoption name Move Overhead value 50\nfrob\nuci");
+  const std::string answers = s.engine().readUntil("uciok\n", 1000);
+  EXPECT_NE(answers.find("info string unknown command frob\n"), std::string::npos) << answers;
+  EXPECT_NE(answers.find("\n" + IDENTITY), std::string::npos) << answers;
+  EXPECT_EQ(answers.find("bestmove"), std::string::npos) << answers;
+  const std::string out = s.readBestMove(5000);
+  // Iterations start until 60 % of the budget; the one running then stops at the budget.
+  EXPECT_GE(elapsedSince(start), 1500) << out;
+  EXPECT_LT(elapsedSince(start), 3500) << out;
+  vtest::setUp();
+  EXPECT_TRUE(vtest::play(Session::bestMove(out)));
+
+  for (const char* line : {"position startpos moves e2e4", "ucinewgame\nposition startpos moves e2e4"}) {
     s.engine().writeLine("go wtime 600000 btime 600000");
     s.engine().readFor(300);
-    const auto start = std::chrono::steady_clock::now();
+    start = std::chrono::steady_clock::now();
     s.engine().writeLine(line);
-    const std::string out = s.engine().readUntil("readyok\n", 5000);
-    EXPECT_LT(elapsedSince(start), 3000) << line;
-    const size_t best = out.find("bestmove ");
-    ASSERT_NE(best, std::string::npos) << line << ": " << out << s.engine().pending();
-    EXPECT_LT(best, out.find("readyok")) << out;
+    s.engine().writeLine("isready");
+    const std::string stopped = s.engine().readUntil("readyok\n", 5000);
+    EXPECT_LT(elapsedSince(start), 1000) << line;
+    const size_t best = stopped.find("bestmove ");
+    ASSERT_NE(best, std::string::npos) << line << ": " << stopped << s.engine().pending();
+    EXPECT_LT(best, stopped.find("readyok")) << stopped;
   }
   // The position line was obeyed after the move: Black is to move.
   const std::string reply = Session::bestMove(s.search("go depth 3"));
   vtest::setUp();
   ASSERT_TRUE(vtest::play("e2e4"));
   EXPECT_TRUE(vtest::play(reply)) << reply;
+}
+
+// "quit" during a search: the move is named and the process ends at once.
+TEST(UciSession, QuitDuringSearch) {
+  Session s;
+  EXPECT_EQ(s.ask("position startpos"), "");
+  for (const char* go : {"go infinite", "go wtime 600000 btime 600000", "go ponder wtime 600000 btime 600000"}) {
+    Session q;
+    q.engine().writeLine(go);
+    q.engine().readFor(300);
+    const auto start = std::chrono::steady_clock::now();
+    q.engine().writeLine("quit");
+    const std::string end = q.engine().readToEnd(2000);
+    EXPECT_EQ(q.engine().waitForExit(1000), 1) << go;
+    EXPECT_LT(elapsedSince(start), 1000) << go;
+    EXPECT_TRUE(std::regex_search(end, std::regex("bestmove \\S+( ponder \\S+)?\n$"))) << go << ": " << end;
+  }
+}
+
+// Pondering: "go ponder" thinks without a clock until "ponderhit" turns it
+// into the timed search of that "go", the pondering counted as time spent;
+// "stop" names the move at once.
+TEST(UciSession, PonderAndPonderhit) {
+  Session s;
+  EXPECT_EQ(s.ask("setoption name Ponder value true\nposition startpos moves e2e4"), "");
+  // A budget of 30000 / 30 = 1 s, spent twice over while pondering: the
+  // search stops at its next look at the clock.
+  s.engine().writeLine("go ponder wtime 30000 btime 30000");
+  EXPECT_EQ(s.engine().readFor(2500).find("bestmove"), std::string::npos) << "no clock while pondering";
+  auto start = std::chrono::steady_clock::now();
+  s.engine().writeLine("ponderhit");
+  std::string out = s.readBestMove(3000);
+  EXPECT_LT(elapsedSince(start), 400) << out;
+  vtest::setUp();
+  ASSERT_TRUE(vtest::play("e2e4"));
+  EXPECT_TRUE(vtest::play(Session::bestMove(out)));
+
+  // A budget of 300000 / 30 = 10 s: after the "ponderhit" the search goes
+  // on (no iteration starts after 6 s) until "stop".
+  s.engine().writeLine("go ponder wtime 300000 btime 300000");
+  s.engine().readFor(300);
+  s.engine().writeLine("ponderhit");
+  EXPECT_EQ(s.engine().readFor(1500).find("bestmove"), std::string::npos);
+  s.engine().writeLine("stop");
+  vtest::setUp();
+  ASSERT_TRUE(vtest::play("e2e4"));
+  EXPECT_TRUE(vtest::play(Session::bestMove(s.readBestMove(2000))));
+  vtest::setUp();
+  ASSERT_TRUE(vtest::play("e2e4"));
+
+  // "stop" while pondering; "ponderhit" and "stop" while idle change nothing.
+  s.engine().writeLine("go ponder wtime 30000 btime 30000");
+  s.engine().readFor(300);
+  start = std::chrono::steady_clock::now();
+  s.engine().writeLine("stop");
+  out = s.readBestMove(2000);
+  EXPECT_LT(elapsedSince(start), 400);
+  EXPECT_TRUE(vtest::play(Session::bestMove(out)));
+  EXPECT_EQ(s.ask("ponderhit\nstop"), "");
+  // A ponder search that ended early (a mate found) waits for "ponderhit".
+  EXPECT_EQ(s.ask(FOOLS_MATE), "");
+  s.engine().writeLine("go ponder wtime 30000 btime 30000");
+  EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
+  s.engine().writeLine("ponderhit");
+  EXPECT_EQ(Session::bestMove(s.readBestMove(1000)), "d8h4");
+}
+
+// "bestmove X ponder Y" names the second move of the line, legal after X;
+// every search ends with one info line showing its score, mate scores in
+// moves (negative when the engine is mated).
+TEST(UciSession, PonderMovesAndScores) {
+  Session s;
+  std::string ponder;
+  EXPECT_EQ(s.ask("position startpos"), "");
+  std::string best = Session::bestMove(s.search("go depth 8"), &ponder);
+  vtest::setUp();
+  ASSERT_TRUE(vtest::play(best));
+  EXPECT_TRUE(vtest::play(ponder)) << best << " ponder " << ponder;
+
+  const struct {
+    const char* position;
+    const char* go;
+    const char* score;
+  } cases[] = {
+      // The last iteration of a depth limit answers every node below the
+      // root by the quiescence search: a mate in one shows from depth 3.
+      {"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 3", "mate 1"},  // a1a8
+      {"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 2", "cp"},
+      {"position fen k7/8/1K6/8/8/8/8/7R b - - 0 1", "go depth 6", "mate -1"},    // a8b8, h1h8
+      {"position fen 7k/8/5K2/8/8/8/8/1R6 w - - 0 1", "go depth 4", "mate 2"},
+      {"position fen 7k/8/5K2/8/8/8/8/1R6 w - - 0 1", "go mate 2", "mate 2"},
+      {"position startpos", "go depth 1", "cp"},
+      {"position startpos", "go depth 0", "cp 0"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = s.search(std::string(c.position) + "\n" + c.go);
+    const std::vector<Info> lines = infoLines(out);
+    ASSERT_FALSE(lines.empty()) << c.position << " " << c.go << "\n" << out;
+    EXPECT_EQ(lines.back().score.substr(0, std::string(c.score).size()), c.score) << c.position << " " << c.go << "\n" << out;
+  }
+}
+
+// "go nodes N" stops at N nodes, looked at often enough that it is passed
+// by little; "searchmoves" keeps the root to the listed moves.
+TEST(UciSession, NodeLimitAndSearchMoves) {
+  Session s;
+  EXPECT_EQ(s.ask("position fen " + ITALIAN), "");
+  for (long long n : {1LL, 500LL, 20000LL, 300000LL}) {
+    const std::string out = s.search("go nodes " + std::to_string(n));
+    const long long nodes = Session::lastNodes(out);
+    EXPECT_GE(nodes, std::min(n, 2LL)) << n << ": " << out;
+    EXPECT_LE(nodes, n + n / 4 + 600) << n << ": " << out;
+  }
+  EXPECT_EQ(s.ask("position startpos"), "");
+  for (int i = 0; i < 2; i++) {
+    std::string ponder;
+    const std::string best = Session::bestMove(s.search("go depth 6 searchmoves a2a3 h2h4 g1h3"), &ponder);
+    EXPECT_TRUE(best == "a2a3" || best == "h2h4" || best == "g1h3") << best;
+    vtest::setUp();
+    ASSERT_TRUE(vtest::play(best));
+    EXPECT_TRUE(ponder.empty() || vtest::play(ponder)) << ponder;
+  }
+  EXPECT_EQ(Session::bestMove(s.search("go depth 6 searchmoves b1a3")), "b1a3") << "one move: no choice";
+  EXPECT_NE(Session::bestMove(s.search("go depth 6")), "b1a3") << "the restriction was for one search";
 }
 
 TEST(UciSession, LongGameInOneLine) {
@@ -406,7 +611,129 @@ TEST(UciSession, LongGameInOneLine) {
   EXPECT_EQ(s.ask("position startpos moves " + std::string(70000, 'x')), "info string line too long\n");
 }
 
+// The table size: the default (32 MiB) is the engine's own table, so its node
+// counts come back after another size; another size searches as well; "Clear
+// Hash" empties the table as a new game does, the game going on.
+TEST(UciSession, HashSizesAndClearHash) {
+  Session s;
+  const std::string italian = "position fen " + ITALIAN;
+  auto nodes = [&](int depth) { return Session::lastNodes(s.search("go depth " + std::to_string(depth))); };
+  EXPECT_EQ(s.ask(italian), "");
+  const long long cold = nodes(8);
+  nodes(9);
+  const long long warm = nodes(8);
+  EXPECT_LT(warm * 10, cold * 6) << "the table lives on";
+  EXPECT_EQ(s.ask("setoption name Clear Hash"), "");
+  const long long cleared = nodes(8);
+  EXPECT_GT(cleared * 20, cold * 19) << "emptied";
+  EXPECT_LT(cleared * 20, cold * 21) << "emptied";
+
+  for (const char* size : {"1", "64", "257"}) {
+    EXPECT_EQ(s.ask(std::string("setoption name Hash value ") + size + "\nucinewgame\n" + italian), "") << size;
+    const std::string out = s.search("go depth 8");
+    vtest::setUp(ITALIAN.c_str());
+    EXPECT_TRUE(vtest::play(Session::bestMove(out))) << size << ": " << out;
+    EXPECT_GT(Session::lastNodes(out), 0) << size;
+  }
+  // A new game draws new keys: a fresh engine whose table went to 1 MiB and
+  // back searches exactly as one never resized.
+  Session again;
+  EXPECT_EQ(again.ask("setoption name Hash value 1\nsetoption name HASH value 32\n" + italian), "");
+  EXPECT_EQ(Session::lastNodes(again.search("go depth 8")), cold) << "the default size indexes as always";
+}
+
 // ---- In process ----
+
+// "setoption": names of several words, any case; values checked against the
+// option's type and range; a refused line answers why and changes nothing.
+TEST(UciOptions, SetOption) {
+  auto words = [](const std::string& line) {
+    std::vector<std::string> w;
+    size_t i = 0;
+    while (i < line.size()) {
+      const size_t end = line.find(' ', i) == std::string::npos ? line.size() : line.find(' ', i);
+      if (end > i) w.push_back(line.substr(i, end - i));
+      i = end + 1;
+    }
+    return w;
+  };
+  newGame();
+  const struct {
+    const char* line;
+    const char* reply;
+    int ponder, overhead, tableEntries;
+  } cases[] = {
+      {"setoption name Ponder value true", "", 1, 0, TRANS_TABLE_ENTRIES},
+      {"setoption name ponder value FALSE", "", 0, 0, TRANS_TABLE_ENTRIES},
+      {"setoption name PONDER value yes", "info string option Ponder takes true or false, not 'yes'\n", 0, 0,
+       TRANS_TABLE_ENTRIES},
+      {"setoption name Ponder", "info string option Ponder takes true or false, not ''\n", 0, 0, TRANS_TABLE_ENTRIES},
+      {"setoption name move overhead value 250", "", 0, 250, TRANS_TABLE_ENTRIES},
+      {"setoption name Move Overhead value 5001", "info string option Move Overhead takes a number from 0 to 5000, not '5001'\n",
+       0, 250, TRANS_TABLE_ENTRIES},
+      {"setoption name Move Overhead value -1", "info string option Move Overhead takes a number from 0 to 5000, not '-1'\n",
+       0, 250, TRANS_TABLE_ENTRIES},
+      {"setoption name Move Overhead value 0", "", 0, 0, TRANS_TABLE_ENTRIES},
+      {"setoption name Hash value 1", "", 0, 0, (1 << 20) / 28},
+      {"setoption name Hash value 4097", "info string option Hash takes a number from 1 to 4096, not '4097'\n", 0, 0,
+       (1 << 20) / 28},
+      {"setoption name Hash value 0", "info string option Hash takes a number from 1 to 4096, not '0'\n", 0, 0,
+       (1 << 20) / 28},
+      {"setoption name Hash value 12x", "info string option Hash takes a number from 1 to 4096, not '12x'\n", 0, 0,
+       (1 << 20) / 28},
+      {"setoption name Hash value 99999999999999999999",
+       "info string option Hash takes a number from 1 to 4096, not '99999999999999999999'\n", 0, 0, (1 << 20) / 28},
+      {"setoption name Hash value 32", "", 0, 0, TRANS_TABLE_ENTRIES},
+      {"setoption name Hashes value 32", "info string unknown option Hashes\n", 0, 0, TRANS_TABLE_ENTRIES},
+      {"setoption name Clear", "info string unknown option Clear\n", 0, 0, TRANS_TABLE_ENTRIES},
+      {"setoption name", "info string malformed setoption\n", 0, 0, TRANS_TABLE_ENTRIES},
+      {"setoption Hash value 8", "info string malformed setoption\n", 0, 0, TRANS_TABLE_ENTRIES},
+      {"setoption", "info string malformed setoption\n", 0, 0, TRANS_TABLE_ENTRIES},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(printedBy([&] { setOptionCommand(words(c.line)); }), c.reply) << c.line;
+    EXPECT_EQ(ponderOption, c.ponder) << c.line;
+    EXPECT_EQ(moveOverheadMs, c.overhead) << c.line;
+    EXPECT_EQ(transTableSize, c.tableEntries) << c.line;
+  }
+  // A button takes no value; one given is ignored. The table is emptied, the game goes on.
+  ASSERT_TRUE(vtest::play("e2e4"));
+  transTable[777].depth = 5;
+  evalCache[777].score = 5;
+  EXPECT_EQ(printedBy([&] { setOptionCommand(words("setoption name clear hash value now")); }), "");
+  EXPECT_EQ(transTable[777].depth, 0);
+  EXPECT_EQ(evalCache[777].score, 0);
+  EXPECT_EQ(gamePly, 1);
+}
+
+// Every option is offered with its type, default and range, and its default is
+// what a new engine holds.
+TEST(UciOptions, DefaultsAreTheEnginesOwn) {
+  EXPECT_EQ(findUciOption("hash")->defaultValue * (1LL << 20) / 28, TRANS_TABLE_ENTRIES);
+  EXPECT_EQ(findUciOption("PONDER")->defaultValue, ponderOption);
+  EXPECT_EQ(findUciOption("Move Overhead")->defaultValue, moveOverheadMs);
+  EXPECT_EQ(findUciOption("Move"), nullptr);
+}
+
+// "Move Overhead" comes off the own clock before the budget: 31 s with 1 s
+// overhead is a 30 s clock; movetime is left alone.
+TEST(UciOptions, MoveOverheadComesOffTheClock) {
+  newGame();
+  moveOverheadMs = 1000;
+  GoLimits g;
+  g.timeMs[0] = 31000;
+  applyGoLimits(g);
+  EXPECT_EQ(level, 30000 / 30);
+  newGame();
+  g.timeMs[0] = 500;  // less than the overhead: the least budget
+  applyGoLimits(g);
+  EXPECT_EQ(level, 1);
+  GoLimits fixed;
+  fixed.moveTimeMs = 700;
+  applyGoLimits(fixed);
+  EXPECT_EQ(level, 700);
+  moveOverheadMs = 0;
+}
 
 class UciOutput : public testing::Test {
  protected:
@@ -465,8 +792,8 @@ TEST_F(UciOutput, LinePromotionsAndLength) {
 
   stopSearch = 1;
   EXPECT_EQ(printedBy([] { printThinkingLine(6, 0); }), "") << "an interrupted line prints nothing";
-  EXPECT_EQ(printedBy([] { printNoLegalMove(true); }), "bestmove 0000\n");
-  EXPECT_EQ(printedBy([] { printNoLegalMove(false); }), "bestmove 0000\n");
+  EXPECT_EQ(printedBy([] { printNoLegalMove(true); }), "info depth 0 score mate 0 time 0 nodes 0 nps 0\nbestmove 0000\n");
+  EXPECT_EQ(printedBy([] { printNoLegalMove(false); }), "info depth 0 score cp 0 time 0 nodes 0 nps 0\nbestmove 0000\n");
 }
 
 // What one "go" sets, from the new-game settings (level 10000, maxDepth 64,

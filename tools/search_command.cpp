@@ -31,7 +31,7 @@ int searchCommand(int argc, char** argv) {
   silenceInput();
   prepareFixedDepth(argv[0], depth);
   thinkAndMove();
-  std::printf("counters nodes=%d qnodes=%d ttprobes=%d tthits=%d ttstores=%d nulltried=%d nullok=%d lazy=%ld full=%ld\n",
+  std::printf("counters nodes=%lld qnodes=%lld ttprobes=%lld tthits=%lld ttstores=%lld nulltried=%lld nullok=%lld lazy=%ld full=%ld\n",
               nodeCount, quiescenceNodeCount, ttProbes, ttHits, ttStores, nullMovesTried, nullMovesSucceeded,
               lazyCount, fullCount);
   return 0;
@@ -57,7 +57,7 @@ int benchCommand(int argc, char** argv) {
     if (saved >= 0) dup2(saved, 1);
     if (devNull >= 0) close(devNull);
     if (saved >= 0) close(saved);
-    const long long nodes = static_cast<long long>(nodeCount) + quiescenceNodeCount;
+    const long long nodes = nodeCount + quiescenceNodeCount;
     total += nodes;
     std::printf("%lld nodes\n", nodes);
   }

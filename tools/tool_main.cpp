@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frontend/frontend.h"
 #include "tools/tool.h"
 
 int usage(const char* text) {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
       {"perft", perftCommand}, {"divide", divideCommand}, {"fen", fenCommand},     {"eval", evalCommand},
       {"see", seeCommand},     {"search", searchCommand}, {"bench", benchCommand},
   };
+  connectSearchHooks();
   if (argc >= 2)
     for (const auto& c : commands)
       if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);

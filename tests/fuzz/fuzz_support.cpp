@@ -24,6 +24,7 @@ void initFuzzEngine() {
   if (input < 0 || dup2(input, 0) < 0) std::abort();
   close(input);
   std::setvbuf(stdin, nullptr, _IONBF, 0);
+  connectSearchHooks();
   newGame();
 }
 

@@ -1,3 +1,0 @@
-#include "search/search.h"
-
-SquarePair pvTable[MAX_PLY][PV_ROW_LENGTH];

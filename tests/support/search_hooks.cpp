@@ -1,0 +1,7 @@
+// The unit tests think with the front end's hooks connected, as the engine
+// and the tool do.
+#include "frontend/frontend.h"
+
+namespace {
+const bool connected = (connectSearchHooks(), true);
+}  // namespace
