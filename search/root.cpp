@@ -85,17 +85,16 @@ uint32_t strengthSeed = 0;
 static bool quietSearch = false;
 
 // Node budget of one think and the widest random bonus of a root move at a
-// limited strength. Each 150 Elo less halves the nodes; below 2400 the
-// bonus grows by 1 centipawn per 8 Elo, so that weaker settings choose
-// among more near-best moves.
+// limited strength, measured against a reference scale: 4000 nodes and up to
+// 110 centipawns at 1500 Elo; the nodes double every 66 Elo, and the bonus
+// shrinks by 1 centipawn per 5 Elo up to 2050.
 static int64_t strengthNodeBudget() {
   if (strengthElo <= 0) return 0;
-  const double nodes = 400.0 * std::pow(2.0, (strengthElo - STRENGTH_ELO_MIN) / 150.0);
-  return static_cast<int64_t>(nodes);
+  return static_cast<int64_t>(4000.0 * std::pow(2.0, (strengthElo - 1500) / 66.0));
 }
 static int strengthBonusRange() {
   if (strengthElo <= 0) return 0;
-  return std::max(0, (2400 - strengthElo) / 8);
+  return std::max(0, (2050 - strengthElo) / 5);
 }
 
 // Bonus of a root move at a limited strength: 0 .. strengthBonusRange, drawn
@@ -133,10 +132,11 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
   int score = 0;
   bool easyMoveAllowed = true;
   const int64_t nodeBudget = strengthNodeBudget();
-  const int lastDepth = strengthElo > 0 ? std::min(maxDepth, STRENGTH_DEPTH_LIMIT) : maxDepth;
-  for (iterationDepth = 1; iterationDepth <= lastDepth; iterationDepth++) {
+  for (iterationDepth = 1; iterationDepth <= maxDepth; iterationDepth++) {
     const int d = iterationDepth;
-    if (!iterationMayStart()) return score;
+    // A limited strength is paced by its nodes: a new iteration may start
+    // as long as the budget's time is not over.
+    if (nodeBudget > 0 ? clockMs() - searchStartMs >= level : !iterationMayStart()) return score;
     if (easyMoveAllowed && d > 7 && moveStack[0].captured >= ROOK &&
         undoStack[gamePly].captured == moveStack[0].captured && recaptureTimeReached())
       return score;

@@ -78,13 +78,13 @@ extern int lastThinkScore;
 bool searchHint(int timeMs, int depth, Move& best, int& score);
 
 // ---- Strength limit ----
-// A limited strength searches fewer nodes (each 150 Elo less halves them),
-// at most STRENGTH_DEPTH_LIMIT iterations, and adds to every root move's
-// score a small bonus drawn from the seed, the position and the move, so
-// that one of the near-best moves is played. strengthElo 0: full strength.
+// A limited strength searches to a node budget (each 66 Elo less halves it)
+// within the think's time, and adds to every root move's score a small bonus
+// drawn from the seed, the position and the move, so that one of the
+// near-best moves is played; weaker settings draw larger bonuses.
+// strengthElo 0: full strength.
 constexpr int STRENGTH_ELO_MIN = 1000;
-constexpr int STRENGTH_ELO_MAX = 2600;
-constexpr int STRENGTH_DEPTH_LIMIT = 12;
+constexpr int STRENGTH_ELO_MAX = 2200;
 constexpr int UCI_ELO_DEFAULT = 1500;
 extern int strengthElo;
 extern uint32_t strengthSeed;

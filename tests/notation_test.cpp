@@ -414,7 +414,7 @@ TEST(ConsoleNotation, StrengthCommand) {
   Console c;
   EXPECT_EQ(c.ask("FUERZA 1500"), " Fuerza: 1500 Elo\n" + PROMPT);
   EXPECT_EQ(c.ask("fuerza 99"),
-            " Fuerza: escriba FUERZA N, con N entre 1000 y 2600 Elo, o FUERZA sola para jugar sin limite\n" + PROMPT);
+            " Fuerza: escriba FUERZA N, con N entre 1000 y 2200 Elo, o FUERZA sola para jugar sin limite\n" + PROMPT);
   EXPECT_EQ(c.ask("FUERZA"), " Fuerza: sin limite\n" + PROMPT);
 }
 

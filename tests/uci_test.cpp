@@ -30,7 +30,7 @@ const std::string IDENTITY =
     "option name Ponder type check default false\n"
     "option name Move Overhead type spin default 0 min 0 max 5000\n"
     "option name UCI_LimitStrength type check default false\n"
-    "option name UCI_Elo type spin default 1500 min 1000 max 2600\n"
+    "option name UCI_Elo type spin default 1500 min 1000 max 2200\n"
     "uciok\n";
 const std::string FOOLS_MATE = "position startpos moves f2f3 e7e5 g2g4";  // Black mates with d8h4
 const std::string ITALIAN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
