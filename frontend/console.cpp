@@ -223,16 +223,17 @@ static void listMovesCommand() {
   std::printf("%s\n", line.c_str());
 }
 
-// "PISTA": the move a short search (one second, eight iterations at most)
-// would play, named without playing it; board, game and tables stay as they
-// were.
+// "PISTA": the move a short search (one second and eight iterations at most,
+// less when the level allows less) would play, named without playing it;
+// board, game and tables stay as they were.
 constexpr int HINT_TIME_MS = 1000;
 constexpr int HINT_DEPTH = 8;
 static void hintCommand() {
   const std::vector<Move> legal = legalMoves();
   Move best;
   int score = 0;
-  if (!searchHint(HINT_TIME_MS, HINT_DEPTH, best, score)) {
+  const int timeMs = std::max(1, std::min(level, HINT_TIME_MS)), depth = std::max(1, std::min(maxDepth, HINT_DEPTH));
+  if (!searchHint(timeMs, depth, best, score)) {
     std::fputs(sideToMoveInCheck() ? " Ninguna jugada legal: jaque mate\n" : " Ninguna jugada legal: rey ahogado\n",
                stdout);
     return;
