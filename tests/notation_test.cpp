@@ -104,6 +104,8 @@ const ReadCase READ_CASES[] = {
     {EN_PASSANT, "ED6", SanMatch::ONE, {"e5d6"}},
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << '"' << c.typed << '"'; }
+
 class TypedMoves : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(TypedMoves, ReadAgainstTheLegalMoves) {
@@ -150,6 +152,8 @@ const WriteCase WRITE_CASES[] = {
     {"6k1/5ppp/8/8/8/8/8/R3K3 w - -", "a1a8", "Ra8#"},
     {"rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq -", "d8h4", "Qh4#"},
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.move << " as " << c.san; }
 
 class WrittenMoves : public testing::TestWithParam<WriteCase> {};
 
