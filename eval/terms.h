@@ -55,7 +55,6 @@ inline int sideSquare(int side, int whiteSquare) { return side == WHITE ? whiteS
 inline int relativeRank(int side, int sq) { return side == WHITE ? rankOf(sq) : 9 - rankOf(sq); }
 // 1 for the dark squares (a1, file + rank even), 0 for the light ones.
 inline int squareColour(int sq) { return (fileOf(sq) + rankOf(sq) + 1) & 1; }
-inline int typeOf(int piece) { return piece < 0 ? -piece : piece; }
 // Whether the side has a pawn on the file, read from rearPawnRank.
 inline bool hasPawnOnFile(int side, int file) {
   return side == WHITE ? rearPawnRank[0][file] < 8 : rearPawnRank[1][file] > 1;

@@ -104,7 +104,7 @@ void levelDialogue() {
     // A fixed depth: the time budget of 2^25 ms is so long that in practice
     // the depth limit ends every think.
     maxDepth = decimalValue(readCommand(" Ply: ", answer, ANSWER_BUFFER_SIZE));
-    level = 33554432;
+    level = DEPTH_ONLY_BUDGET_MS;
     return;
   }
   // Seconds to milliseconds; no range check, but the product stops at the

@@ -160,7 +160,7 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
     thinkAndMove();
   } else if (std::strcmp(word, "sd") == 0) {
     maxDepth = intAfterWord(line, 1, maxDepth);
-    level = 33554432;
+    level = DEPTH_ONLY_BUDGET_MS;
   } else if (std::strcmp(word, "analyze") == 0) {
   } else if (std::strcmp(word, "level") == 0) {
     // level MOVES BASE INCREMENT; the base time is one word and not used.

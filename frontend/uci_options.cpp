@@ -16,9 +16,11 @@ int moveOverheadMs = 0;
 // The default table: 32 MiB, exactly TRANS_TABLE_ENTRIES entries, indexed
 // as the engine always has.
 constexpr int DEFAULT_HASH_MB = 32;
+#ifndef VELMORA_SMALL_TABLES
 static_assert((static_cast<long long>(DEFAULT_HASH_MB) << 20) / static_cast<long long>(sizeof(TransEntry)) ==
                   TRANS_TABLE_ENTRIES,
               "the default Hash size is the engine's own table");
+#endif
 
 static const char* setHash(int megabytes) {
   const long long entries = (static_cast<long long>(megabytes) << 20) / static_cast<long long>(sizeof(TransEntry));

@@ -5,7 +5,6 @@
 #include "movegen/movegen.h"
 
 static inline bool same(const SquarePair& p, int from, int to) { return p.from == from && p.to == to; }
-static inline int typeOn(int sq) { return board[sq] < 0 ? -board[sq] : board[sq]; }
 
 static inline void plainCapture(int from, int to) {
   const int victim = typeOn(to);

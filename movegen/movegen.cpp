@@ -68,14 +68,13 @@ static inline int captureScore(int from, int to, int victim) {
   if (same(hashMove, from, to)) return 900000;
   if (same(pvTable[0][ply], from, to)) return 800000;
   if (same(mateKiller[ply], from, to)) return 700000;
-  int attacker = board[from] < 0 ? -board[from] : board[from];
+  int attacker = typeOn(from);
   int band = exchangeValue[victim] > exchangeValue[attacker]    ? 520000
              : exchangeValue[victim] == exchangeValue[attacker] ? 500000
                                                                 : 400000;
   return 16 * pieceValue[victim] - pieceValue[attacker] + band;
 }
 
-static inline int typeOn(int sq) { return board[sq] < 0 ? -board[sq] : board[sq]; }
 
 // The appenders as the generator uses them, while the slot marks stand.
 static inline void quietMove(int from, int to) { appendMove(from, to).orderScore = quietScore(from, to); }

@@ -26,7 +26,6 @@ struct AttackerList {
   }
 };
 
-inline int typeOn(int sq) { return board[sq] < 0 ? -board[sq] : board[sq]; }
 
 }  // namespace
 
@@ -77,7 +76,7 @@ int staticExchange(int from, int to) {
   }
 
   gain[0] = exchangeValue[typeOn(to)];
-  int onSquare = exchangeValue[lifted < 0 ? -lifted : lifted];
+  int onSquare = exchangeValue[typeOf(lifted)];
   int k = 1;
   while (lists[sideIndex(s)].count > 0) {
     AttackerList& list = lists[sideIndex(s)];

@@ -9,8 +9,6 @@ static inline void toggleMen(int i, int t, uint64_t bits) {
   menSet[i][0] ^= bits;
 }
 
-static inline int typeOf(int piece) { return piece < 0 ? -piece : piece; }
-
 void makeMove(int index) {
   const Move& m = moveStack[index];
   const int S = sideToMove, O = -S;
@@ -40,7 +38,7 @@ void makeMove(int index) {
   if (epSquare > 0) hashKey ^= epKeys[epSquare];
   moveCounts[m.from]++;
   moveCounts[m.to]++;
-  const bool isPawn = piece == PAWN || piece == -PAWN;
+  const bool isPawn = typeOf(piece) == PAWN;
   fiftyCounter = (isPawn || m.captured != 0) ? 0 : fiftyCounter + 1;
   hashKey ^= pieceKeys[piece + 7][m.from];
 
@@ -63,7 +61,7 @@ void makeMove(int index) {
     hashKey ^= pieceKeys[O * m.captured + 7][m.to];
     toggleMen(oi, m.captured, squareBit(m.to));
     material[oi] -= pieceValue[m.captured];
-    if (pieceValue[m.captured] == 100)
+    if (m.captured == PAWN)
       pawnCount[oi]--;
     else
       pieceCount[oi]--;
@@ -128,7 +126,7 @@ void takeBack() {
   }
   toggleMen(si, r.promotion != 0 ? PAWN : typeOf(moved), squareBit(r.from) | squareBit(r.to));
   board[r.from] = moved;
-  if (r.epVictim > 0 && r.captured == 1) {
+  if (r.epVictim > 0 && r.captured == PAWN) {
     board[r.to] = EMPTY;
     board[r.epVictim] = O * PAWN;
     toggleMen(oi, PAWN, squareBit(r.epVictim));

@@ -123,6 +123,10 @@ extern int pawnCount[2];
 extern uint64_t hashKey;
 extern UndoRecord undoStack[UNDO_STACK_SIZE];
 
+// Piece type of a piece code (its absolute value), and of the man on a square.
+constexpr int typeOf(int piece) { return piece < 0 ? -piece : piece; }
+inline int typeOn(int sq) { return typeOf(board[sq]); }
+
 // ---- Men by side and type, one bit per playing square ----
 // Bit 8 * (rank - 1) + (file - 1): a1 is bit 0, h8 bit 63, so ascending bits
 // visit the squares in ascending mailbox order. menSet[side index][type]
@@ -234,9 +238,19 @@ uint64_t hashKeyFromScratch();  // what computeHashKey would store
 // The transposition table has TRANS_TABLE_ENTRIES entries (32 MiB) and is
 // indexed by the key's remainder unless resized; another size is indexed by
 // the high half of key x entries (an even spread without a division).
+// VELMORA_SMALL_TABLES (the fuzz builds) gives default tables of a few
+// kilobytes and a resized table of at most 2 MiB, so that the many set-ups
+// and new games of a fuzz run do not spend their time clearing 41 MB; every
+// other build has the full tables.
+#ifdef VELMORA_SMALL_TABLES
+constexpr int TRANS_TABLE_ENTRIES = 1021;
+constexpr int EVAL_CACHE_ENTRIES = 1024;
+constexpr long long MAX_TRANS_TABLE_ENTRIES = (2LL << 20) / static_cast<long long>(sizeof(TransEntry));
+#else
 constexpr int TRANS_TABLE_ENTRIES = 1198372;
-constexpr long long MAX_TRANS_TABLE_ENTRIES = (4096LL << 20) / static_cast<long long>(sizeof(TransEntry));
 constexpr int EVAL_CACHE_ENTRIES = 524288;
+constexpr long long MAX_TRANS_TABLE_ENTRIES = (4096LL << 20) / static_cast<long long>(sizeof(TransEntry));
+#endif
 extern TransEntry* transTable;
 extern EvalCacheEntry* evalCache;
 extern int transTableSize;
@@ -252,6 +266,9 @@ bool resizeTransTable(long long entries);
 
 // ---- Engine settings (newGame resets the first five) ----
 extern int level;        // time budget of one think, milliseconds
+// A budget no think comes near (over nine hours): the depth limit alone
+// ends the think.
+constexpr int DEPTH_ONLY_BUDGET_MS = 33554432;
 extern int maxDepth;     // last iteration allowed
 extern int movesToGo;    // moves to the next time control (protocol)
 extern int engineSide;   // side the engine last thought for; -1 after newGame

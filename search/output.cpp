@@ -65,8 +65,7 @@ void printMove(int index) {
     std::printf("  \n");
     std::fflush(stdout);
   } else {
-    const int piece = board[m.from] < 0 ? -board[m.from] : board[m.from];
-    std::printf("%c%s%s%s", consolePieceLetters[piece], from, m.captured ? "x" : "-", to);
+    std::printf("%c%s%s%s", consolePieceLetters[typeOn(m.from)], from, m.captured ? "x" : "-", to);
     if (m.promotion) std::printf("%c", consolePieceLetters[m.promotion]);
   }
 }
@@ -176,7 +175,7 @@ void printSummary() {
 }
 
 void printMateAnnouncement(int score) {
-  const int n = (31998 - score) / 2;
+  const int n = (MATE_SCORE - 1 - score) / 2;  // the moves after this one
   if (n == 0)
     std::printf(sideToMove == BLACK ? "\n blancas ganan JAQUE MATE   " : "\n negras ganan JAQUE MATE   ");
   else

@@ -57,7 +57,6 @@ void updatePvRow(int ply, int from, int to) {
   row[i + 1] = {0, 0};
 }
 
-static inline int typeOn(int sq) { return board[sq] < 0 ? -board[sq] : board[sq]; }
 
 int quiescence(int alpha, int beta, int depth) { return quiescence(alpha, beta, depth, 2); }
 

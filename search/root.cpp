@@ -297,7 +297,7 @@ void thinkAndMove() {
     printSummary();
     makeMove(0);
     if (!testMode) callHook(searchHooks.printSideToMove);
-    if (score >= 31970) printMateAnnouncement(score);
+    if (score >= MATE_SCORE - MATE_ANNOUNCEMENT_PLIES) printMateAnnouncement(score);
   }
   std::fflush(stdout);
 }

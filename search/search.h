@@ -11,6 +11,8 @@ constexpr int INFINITE_SCORE = 32000;
 constexpr int MATE_SCORE = 31999;
 constexpr int MATE_THRESHOLD = 31900;
 constexpr int BOUND_SCORE_LIMIT = 31744;
+// The console announces a mate found within this many plies.
+constexpr int MATE_ANNOUNCEMENT_PLIES = 29;
 
 // Nodes at this distance from the root are answered by the static
 // evaluation: check extensions could otherwise carry a line past the end of

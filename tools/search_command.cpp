@@ -20,7 +20,7 @@ static void silenceInput() {
 static void prepareFixedDepth(const char* fen, int depth) {
   newGame();
   setupFromFen(fen);
-  level = 33554432;
+  level = DEPTH_ONLY_BUDGET_MS;
   maxDepth = depth;
   xboardMode = 1;
 }

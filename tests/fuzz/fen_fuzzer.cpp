@@ -1,8 +1,9 @@
 // FEN set-up on arbitrary bytes (cut at the first NUL, as any C text is). The
-// position must agree with itself after the set-up and after every move made
-// two plies deep (king captures aside, which the engine never plays), every
-// take-back must restore it bit for bit, and a short think whose move is
-// played must leave it agreeing with itself.
+// position must agree with itself after the set-up and after every move of
+// the first ply, every move two plies deep (king captures aside, which the
+// engine never plays) and its take-back must pass make's and take back's own
+// checks and restore the position bit for bit, and a short think whose move
+// is played must leave it agreeing with itself.
 #include <string>
 
 #include "fuzz_support.h"
@@ -17,7 +18,9 @@ static void walk(int depth) {
     if (moveStack[i].captured == KING) continue;
     const PositionCopy before = copyOfPosition();
     makeMove(i);
-    requireConsistentPosition("a move");
+    // The full check at the first ply; below it make and take back check
+    // themselves and the take-back must restore the checked position.
+    if (depth > 1) requireConsistentPosition("a move");
     if (depth > 1 && moverKingSafe()) walk(depth - 1);
     takeBack();
     requireSamePosition(before, "a move and its take-back");

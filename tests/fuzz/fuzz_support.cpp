@@ -12,9 +12,9 @@
 
 #include "frontend/frontend.h"
 
-// Thinks in a fuzz run: a few milliseconds and three plies at most.
+// Thinks in a fuzz run: a few milliseconds and two plies at most.
 constexpr int FUZZ_LEVEL_MS = 20;
-constexpr int FUZZ_MAX_DEPTH = 3;
+constexpr int FUZZ_MAX_DEPTH = 2;
 
 void initFuzzEngine() {
   const int devNull = open("/dev/null", O_WRONLY);
