@@ -12,8 +12,6 @@
 // a move copied there can be made by index like a generated one.
 static constexpr int SCRATCH_RECORD = MOVE_STACK_SIZE - 1;
 
-static int typeOn(int sq) { return board[sq] < 0 ? -board[sq] : board[sq]; }
-
 static void makeRecord(const Move& m) {
   moveStack[SCRATCH_RECORD] = m;
   makeMove(SCRATCH_RECORD);

@@ -244,9 +244,6 @@ static int within(long long v, long long lo = INT_MIN, long long hi = INT_MAX) {
   return static_cast<int>(v < lo ? lo : v > hi ? hi : v);
 }
 
-// A budget long enough that the other limits end the search (as "sd").
-constexpr int DEPTH_ONLY_BUDGET_MS = 33554432;
-
 void applyGoLimits(const GoLimits& g) {
   const int own = sideIndex(sideToMove), other = 1 - own;
   if (g.depth) {
