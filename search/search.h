@@ -80,7 +80,7 @@ extern int lastThinkScore;
 bool searchHint(int timeMs, int depth, Move& best, int& score);
 
 // ---- Strength limit ----
-// A limited strength searches to a node budget (each 60 Elo less halves it)
+// A limited strength searches to a node budget (each 66 Elo less halves it)
 // within the think's time, and adds to every root move's score a small bonus
 // drawn from the seed, the position and the move, so that one of the
 // near-best moves is played; weaker settings draw larger bonuses.
