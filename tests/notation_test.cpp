@@ -422,4 +422,27 @@ TEST(ConsoleNotation, StrengthCommand) {
   EXPECT_EQ(c.ask("FUERZA"), " Fuerza: sin limite\n" + PROMPT);
 }
 
+// The nodes of the console summary (" nodos = N, q-nodos = Q   total nodos = T").
+long long totalNodes(const std::string& think) {
+  std::smatch m;
+  if (!std::regex_search(think, m, std::regex("total nodos = (\\d+)"))) return -1;
+  return std::stoll(m[1]);
+}
+
+TEST(ConsoleStrength, LimitSpendsFewNodesAndSwitchedOffThinksAsBefore) {
+  auto thinkAt = [](const std::vector<std::string>& strength) {
+    Console c;
+    EXPECT_EQ(c.ask("N\n13\n6"), " Nivel:  Ply: " + PROMPT);
+    for (const std::string& line : strength) c.ask(line);
+    return c.ask("GO");
+  };
+  const std::string full = thinkAt({});
+  const std::string limited = thinkAt({"FUERZA 1000"});
+  ASSERT_GT(totalNodes(full), 0) << full;
+  ASSERT_GT(totalNodes(limited), 0) << limited;
+  EXPECT_LT(totalNodes(limited) * 10, totalNodes(full));
+  // Switched off, the limit leaves no trace: the same think, byte for byte.
+  EXPECT_EQ(thinkAt({"FUERZA 1500", "FUERZA"}), full);
+}
+
 }  // namespace

@@ -596,6 +596,28 @@ TEST(UciSession, NodeLimitAndSearchMoves) {
   EXPECT_NE(Session::bestMove(s.search("go depth 6")), "b1a3") << "the restriction was for one search";
 }
 
+// UCI_LimitStrength with UCI_Elo: a search to a fixed depth stops at the
+// limit's node budget; switched on and off again, the limit leaves the search
+// as it was (each case in a fresh engine, since the counts of later searches
+// in one session also depend on the earlier ones).
+TEST(UciSession, StrengthLimit) {
+  auto depthSevenNodes = [](const std::vector<std::string>& options) {
+    Session s;
+    for (const std::string& o : options) EXPECT_EQ(s.ask("setoption name " + o), "") << o;
+    EXPECT_EQ(s.ask("position fen " + ITALIAN), "");
+    return Session::lastNodes(s.search("go depth 7"));
+  };
+  const long long full = depthSevenNodes({});
+  const long long limited = depthSevenNodes({"UCI_Elo value 1200", "UCI_LimitStrength value true"});
+  EXPECT_GT(limited, 0);
+  EXPECT_LT(limited * 10, full);
+  EXPECT_EQ(depthSevenNodes({"UCI_LimitStrength value true", "UCI_Elo value 1200", "UCI_LimitStrength value false"}),
+            full);
+  Session s;
+  EXPECT_EQ(s.ask("setoption name UCI_Elo value 900"),
+            "info string option UCI_Elo takes a number from 1000 to 2200, not '900'\n");
+}
+
 TEST(UciSession, LongGameInOneLine) {
   Session s;
   const std::vector<std::string> game = shufflingGame(1400);
