@@ -134,9 +134,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
   const int64_t nodeBudget = strengthNodeBudget();
   for (iterationDepth = 1; iterationDepth <= maxDepth; iterationDepth++) {
     const int d = iterationDepth;
-    // A limited strength is paced by its nodes: a new iteration may start
-    // as long as the budget's time is not over.
-    if (nodeBudget > 0 ? clockMs() - searchStartMs >= level : !iterationMayStart()) return score;
+    if (!iterationMayStart()) return score;
     if (easyMoveAllowed && d > 7 && moveStack[0].captured >= ROOK &&
         undoStack[gamePly].captured == moveStack[0].captured && recaptureTimeReached())
       return score;
