@@ -75,7 +75,6 @@ static inline int captureScore(int from, int to, int victim) {
   return 16 * pieceValue[victim] - pieceValue[attacker] + band;
 }
 
-
 // The appenders as the generator uses them, while the slot marks stand.
 static inline void quietMove(int from, int to) { appendMove(from, to).orderScore = quietScore(from, to); }
 

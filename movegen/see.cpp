@@ -26,7 +26,6 @@ struct AttackerList {
   }
 };
 
-
 }  // namespace
 
 int staticExchange(int from, int to) {

@@ -57,7 +57,6 @@ void updatePvRow(int ply, int from, int to) {
   row[i + 1] = {0, 0};
 }
 
-
 int quiescence(int alpha, int beta, int depth) { return quiescence(alpha, beta, depth, 2); }
 
 int quiescence(int alpha, int beta, int depth, int inCheck) {
