@@ -274,7 +274,7 @@ const char* positionInconsistency() {
   return nullptr;
 }
 
-void savePosition(PositionCopy& out) {
+void savePosition(PositionWithGame& out) {
   std::memcpy(out.board, board, sizeof board);
   std::memcpy(out.moveCounts, moveCounts, sizeof moveCounts);
   out.sideToMove = sideToMove;
@@ -294,7 +294,7 @@ void savePosition(PositionCopy& out) {
   std::memcpy(out.undoStack, undoStack, sizeof(UndoRecord) * static_cast<size_t>(gamePly + 1));
 }
 
-void loadPosition(const PositionCopy& in) {
+void loadPosition(const PositionWithGame& in) {
   std::memcpy(board, in.board, sizeof board);
   std::memcpy(moveCounts, in.moveCounts, sizeof moveCounts);
   sideToMove = in.sideToMove;

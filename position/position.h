@@ -329,7 +329,7 @@ inline bool gameMoveFits() { return gamePly < MAX_GAME_PLY; }
 // The whole position of a thread with the game that led to it (the undo
 // records up to gamePly, which the repetition test reads), as one search
 // thread hands it to another.
-struct PositionCopy {
+struct PositionWithGame {
   int board[120];
   int moveCounts[120];
   int sideToMove;
@@ -346,8 +346,8 @@ struct PositionCopy {
   uint64_t menSet[2][7];
   UndoRecord undoStack[UNDO_STACK_SIZE];
 };
-void savePosition(PositionCopy& out);
-void loadPosition(const PositionCopy& in);
+void savePosition(PositionWithGame& out);
+void loadPosition(const PositionWithGame& in);
 
 // Consistency of the redundant state with the board: key, counters, king
 // squares, border cells. Returns nullptr when consistent, else a short

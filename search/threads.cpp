@@ -31,7 +31,7 @@ int helperCount = 0;
 // The main thread's position, copied here once per search before the
 // helpers are woken; they read it only while the main thread waits for
 // nothing but their search.
-PositionCopy rootPosition;
+PositionWithGame rootPosition;
 
 // The helpers' meeting point. It is never destroyed: the program ends by
 // exit with its helpers waiting here, and a condition variable must not be

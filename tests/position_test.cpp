@@ -381,7 +381,7 @@ struct AttackCase {
 TEST(PositionCopy, AnotherThreadTakesThePositionWithItsGame) {
   vtest::setUp("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
   for (const char* move : {"e1g1", "e8c8", "a2a4", "b4a3", "d5e6", "a3b2"}) ASSERT_TRUE(vtest::play(move)) << move;
-  static PositionCopy copy;
+  static PositionWithGame copy;
   savePosition(copy);
   const vtest::PositionSnapshot here = vtest::PositionSnapshot::take();
   const uint64_t leaves = perft(3);
