@@ -29,8 +29,7 @@ Helper* helpers[MAX_SEARCH_THREADS - 1];
 int helperCount = 0;
 
 // The main thread's position, copied here once per search before the
-// helpers are woken; they read it only while the main thread waits for
-// nothing but their search.
+// helpers are woken, and not written again until they are all idle.
 PositionWithGame rootPosition;
 
 // The helpers' meeting point. It is never destroyed: the program ends by
@@ -117,7 +116,8 @@ bool setSearchThreads(int count) {
     helpers[i]->evalCache = caches[i];
   }
   helperCount = count - 1;
-  for (int i = 0; i < helperCount; i++) helpers[i]->thread = std::thread(helperLoop, helpers[i], i + 1, pool.searchNumber);
+  for (int i = 0; i < helperCount; i++)
+    helpers[i]->thread = std::thread(helperLoop, helpers[i], i + 1, pool.searchNumber);
   return true;
 }
 

@@ -28,7 +28,8 @@ inline void storeField(int32_t& field, int32_t value) { __atomic_store_n(&field,
 // them are 0. Fields that differ in one of the two words always change the
 // check; a mix that differs in both matches by chance only.
 inline uint64_t entryCheck(int32_t bound, int32_t depth, int32_t score, int32_t from, int32_t to) {
-  const uint64_t scoreAndDepth = static_cast<uint64_t>(static_cast<uint32_t>(score)) << 32 | static_cast<uint32_t>(depth);
+  const uint64_t scoreAndDepth =
+      static_cast<uint64_t>(static_cast<uint32_t>(score)) << 32 | static_cast<uint32_t>(depth);
   const uint64_t boundAndMove = static_cast<uint64_t>(static_cast<uint32_t>(bound)) << 32 |
                                 static_cast<uint64_t>(static_cast<uint32_t>(from)) << 16 | static_cast<uint32_t>(to);
   return scoreAndDepth * 0x9E3779B97F4A7C15ull ^ boundAndMove * 0xC2B2AE3D27D4EB4Full;

@@ -170,6 +170,9 @@ TEST(ThreadsTool, DepthOrTimeWithNThreads) {
     EXPECT_EQ(tool.readToEnd(), "") << args.size();
     EXPECT_EQ(tool.waitForExit(), 2) << args.size();
   }
+  EngineProcess illegal(toolBinary(), {"threads", "2", "8/8/8/8/8/8/8/8 w - - 0 1", "depth", "5"});
+  EXPECT_EQ(illegal.readToEnd(), "");
+  EXPECT_EQ(illegal.waitForExit(), 1);
 }
 
 // ---- Console thinks ----

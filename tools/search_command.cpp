@@ -64,7 +64,7 @@ int threadsCommand(int argc, char** argv) {
   if (!byDepth && std::strcmp(argv[2], "time") != 0) return usage(text);
   if (!parseInt(argv[3], 1, byDepth ? 60 : 100000000, limit)) return usage(text);
   silenceInput();
-  prepareFixedDepth(argv[1], byDepth ? limit : 64);
+  if (!prepareFixedDepth(argv[1], byDepth ? limit : 64)) return 1;
   if (!byDepth) {
     level = limit;
     movesToGo = 1;  // the search stops at the budget
@@ -76,7 +76,10 @@ int threadsCommand(int argc, char** argv) {
   char from[3], to[3];
   const double ms = silentThink();
   const long long nodes = nodeCount + quiescenceNodeCount + helperNodes();
-  std::printf("threads %d: depth %d, %lld nodes, %lld ms, %lld nps, move %s%s\n", threads, iterationDepth < maxDepth ? iterationDepth : maxDepth, nodes,
+  // The last iteration begun (the loop leaves iterationDepth one past a
+  // completed depth limit).
+  const int depthReached = iterationDepth < maxDepth ? iterationDepth : maxDepth;
+  std::printf("threads %d: depth %d, %lld nodes, %lld ms, %lld nps, move %s%s\n", threads, depthReached, nodes,
               static_cast<long long>(ms), ms > 0 ? static_cast<long long>(nodes * 1000.0 / ms) : 0LL,
               squareName(undoStack[gamePly].from, from), squareName(undoStack[gamePly].to, to));
   return 0;
