@@ -698,6 +698,7 @@ TEST(FenSetup, EveryRankHoldsEightSquares) {
     for (size_t i = 0; i < r.size(); i++) placement += (i ? "/" : "") + r[i];
     return placement + " w - - 0 1";
   };
+  setUp();
   EXPECT_TRUE(setupFromFen(fen(ranks).c_str())) << "the table's own position stands";
   struct Case {
     std::string what, fen;
