@@ -29,6 +29,8 @@ const std::string IDENTITY =
     "option name Clear Hash type button\n"
     "option name Ponder type check default false\n"
     "option name Move Overhead type spin default 0 min 0 max 5000\n"
+    "option name UCI_LimitStrength type check default false\n"
+    "option name UCI_Elo type spin default 1500 min 1000 max 2200\n"
     "uciok\n";
 const std::string FOOLS_MATE = "position startpos moves f2f3 e7e5 g2g4";  // Black mates with d8h4
 const std::string ITALIAN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
@@ -653,6 +655,28 @@ TEST(UciSession, GameAsAStrictGuiPlaysIt) {
   }
   EXPECT_GT(pondered, 0);
   checkLines(s.ask(""));
+}
+
+// UCI_LimitStrength with UCI_Elo: a search to a fixed depth stops at the
+// limit's node budget; switched on and off again, the limit leaves the search
+// as it was (each case in a fresh engine, since the counts of later searches
+// in one session also depend on the earlier ones).
+TEST(UciSession, StrengthLimit) {
+  auto depthSevenNodes = [](const std::vector<std::string>& options) {
+    Session s;
+    for (const std::string& o : options) EXPECT_EQ(s.ask("setoption name " + o), "") << o;
+    EXPECT_EQ(s.ask("position fen " + ITALIAN), "");
+    return Session::lastNodes(s.search("go depth 7"));
+  };
+  const long long full = depthSevenNodes({});
+  const long long limited = depthSevenNodes({"UCI_Elo value 1200", "UCI_LimitStrength value true"});
+  EXPECT_GT(limited, 0);
+  EXPECT_LT(limited * 10, full);
+  EXPECT_EQ(depthSevenNodes({"UCI_LimitStrength value true", "UCI_Elo value 1200", "UCI_LimitStrength value false"}),
+            full);
+  Session s;
+  EXPECT_EQ(s.ask("setoption name UCI_Elo value 900"),
+            "info string option UCI_Elo takes a number from 1000 to 2200, not '900'\n");
 }
 
 TEST(UciSession, LongGameInOneLine) {
