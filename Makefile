@@ -1,11 +1,18 @@
 # Convenience wrapper around CMake.
-#   make play   build the engine (Release) and start the console dialogue
-#   make test   build everything (Release) and run every test, slow ones included
-#   make quick  the same without the tests labelled slow
+#   make play     build the engine (Release) and start the console dialogue
+#   make test     build everything (Release) and run every test, slow ones included
+#   make quick    the same without the tests labelled slow
+#   make install  install the engine, the tool and their manual pages
+# play and test first install the Debian packages they lack (as root) or
+# name them; play needs no test framework, the tests are built only by the
+# targets that run them.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+BINDIR ?= $(PREFIX)/games
+MANDIR ?= $(PREFIX)/share/man/man6
 
-.PHONY: all build play test quick clean
+.PHONY: all build engine packages-play packages-test play test quick install clean
 
 all: build
 
@@ -26,6 +33,7 @@ PROFILE_STAMP :=
 endif
 
 $(PROFILE)/trained: $(ENGINE_FILES)
+	@echo "Profile training: a first build takes a minute or two."
 	rm -rf $(PROFILE)
 	cmake -S . -B $(TRAINING) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_PROFILE_GENERATE=$(PROFILE)
 	cmake --build $(TRAINING) -j $(JOBS) --target velmora-tool
@@ -33,20 +41,38 @@ $(PROFILE)/trained: $(ENGINE_FILES)
 	touch $@
 
 build: $(PROFILE_STAMP)
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(PROFILE_FLAG)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=ON $(PROFILE_FLAG)
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: $(PROFILE_STAMP)
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(PROFILE_FLAG)
-	cmake --build $(BUILD) -j $(JOBS) --target velmora
+# The engine and the tool alone: no test framework needed.
+engine: $(PROFILE_STAMP)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF $(PROFILE_FLAG)
+	cmake --build $(BUILD) -j $(JOBS) --target velmora velmora-tool
+
+packages-play:
+	@tools/need-packages play
+
+packages-test:
+	@tools/need-packages test
+
+play: packages-play
+	@$(MAKE) --no-print-directory engine
 	@# The engine ends with status 1 on every exit, as its protocol peers expect.
 	$(BUILD)/velmora || true
 
-test: build
+test: packages-test
+	@$(MAKE) --no-print-directory build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
-quick: build
+quick: packages-test
+	@$(MAKE) --no-print-directory build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure -LE slow
+
+install:
+	@test -x $(BUILD)/velmora && test -x $(BUILD)/velmora-tool || $(MAKE) --no-print-directory engine
+	install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MANDIR)
+	install -m 755 $(BUILD)/velmora $(BUILD)/velmora-tool $(DESTDIR)$(BINDIR)
+	install -m 644 man/velmora.6 man/velmora-tool.6 $(DESTDIR)$(MANDIR)
 
 clean:
 	rm -rf $(BUILD) $(TRAINING)

@@ -28,6 +28,9 @@ constexpr char CONSOLE_PROMPT[] = "Su jugada: ";
 // size - 1 characters, the rest of a longer line dropped) and upper-cases it.
 // False when input has ended before the line.
 bool readConsoleLine(const char* prompt, char* buffer, int size);
+// Set once a prompt has been printed (it ends with no line feed), cleared by
+// the protocol driver that takes over the conversation.
+extern bool consolePromptOpen;
 // readConsoleLine; at end of input it quits.
 char* readCommand(const char* prompt, char* buffer, int size);
 void printSideToMove();  // " BLANCAS JUEGAN \n\n" / " NEGRAS JUEGAN  \n\n"; silent in xboardMode
@@ -58,6 +61,63 @@ int parseSquare(const char* text);
 // Upper-cases text in place and plays it as a coordinate move ("E2E4",
 // "E7E8C"); 1 when played, 0 when refused (position unchanged).
 int enterUserMove(char* text);
+
+// ---- Standard notation, the game record, ends and draws ----
+// The legal moves of the side to move, in the generator's order (made at
+// searchPly 0; the capture of a king is never one).
+std::vector<Move> legalMoves();
+bool sideToMoveChecked();
+// A legal move in standard algebraic notation with English letters ("Nf3",
+// "exd5", "O-O", "e8=Q", "Rae1"), with "+" for check and "#" for mate.
+// legal: the legal moves of the position (for the disambiguation).
+std::string sanText(const Move& m, const std::vector<Move>& legal);
+// A move in coordinates, as the protocols write it ("e2e4", "e7e8q").
+std::string coordinateText(const Move& m);
+// A typed move (upper case) read as standard or long algebraic notation:
+// English or Spanish piece letters, "x" or nothing for a capture, the start
+// square in part or whole, castling as O-O / 0-0, promotion as E8=Q or E8Q,
+// check and annotation marks ignored. Every reading of the letters is tried
+// ("R" is a king or a rook, "B" a bishop or the b-file) and every legal
+// move that fits one is listed.
+struct SanMatch {
+  enum Kind {
+    NOT_A_MOVE,            // the text is no move in this notation
+    NONE,                  // no move fits
+    LEAVES_KING_ATTACKED,  // only moves that would leave the own king attacked fit
+    ONE,
+    SEVERAL,
+  } kind = NOT_A_MOVE;
+  std::vector<Move> moves;  // the legal moves that fit
+};
+SanMatch matchTypedMove(const char* text);
+// Plays a legal move of the side to move as a game move; false when the
+// undo stack has no room for it (the position is then unchanged).
+bool playLegalMove(const Move& m);
+
+// Castling still possible in the position: bits 1 K, 2 Q, 4 k, 8 q.
+int castlingRights();
+// The position in Forsyth-Edwards notation (full-move number 1).
+std::string fenText();
+
+// How the game stands after the last move.
+enum class GameEnd { NONE, WHITE_MATES, BLACK_MATES, STALEMATE, INSUFFICIENT_MATERIAL, FIFTY_MOVES, REPETITION };
+GameEnd gameEnd();
+const char* gameResultText(GameEnd end);  // "1-0", "0-1", "1/2-1/2" or "*"
+
+// The game so far, replayed from its first position (after the last new
+// game, set-up or edit); the position is left exactly as it was.
+struct GameRecordMove {
+  std::string san;
+  int mover;
+  bool sideSwitched;  // the side to move was switched before this move
+};
+struct GameRecord {
+  std::string startFen;
+  int startSide;
+  std::vector<GameRecordMove> moves;
+  GameEnd end;
+};
+GameRecord gameRecord();
 
 // ---- Board editor ----
 // Reads edit tokens from standard input up to a token starting with "." (or
@@ -96,7 +156,8 @@ constexpr int PROTOCOL_LINE_SIZE = 256;
 // State of one run of the protocol loop, which starts it at zero.
 struct ProtocolSession {
   ProtocolClock clock;
-  int pingNumber;  // repeated by a "ping" without a number
+  int pingNumber;     // repeated by a "ping" without a number
+  bool lineFeedOwed;  // the console's prompt was open: the first feature line owes a line feed
 };
 // Obeys one protocol line (as read, line feed included): the command its
 // first word names, else the word is tried as a move.

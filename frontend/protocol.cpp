@@ -106,7 +106,10 @@ static int scaled(long long value, int factor) {
   return clampToInt(static_cast<long long>(clampToInt(value)) * factor);
 }
 
-static void printFeatures() {
+static void printFeatures(ProtocolSession& session) {
+  // The console's prompt is still open: the features start a line of their own.
+  if (session.lineFeedOwed) std::printf("\n");
+  session.lineFeedOwed = false;
   std::printf("feature name=0 myname=\"Velmora_II %s\"\n", VERSION_TEXT);
   std::printf("feature setboard=1 playother=1 colors=0 reuse=0\n");
   std::printf("feature analyze=0 ping=1 draw=0 variants=\"normal\"\n");
@@ -121,7 +124,7 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
   std::sscanf(line, "%255s", word);
 
   if (std::strcmp(word, "protover") == 0) {
-    printFeatures();
+    printFeatures(session);
   } else if (!std::strcmp(word, "accepted") || !std::strcmp(word, "rejected") || !std::strcmp(word, "xboard")) {
   } else if (std::strcmp(word, "ping") == 0) {
     pingNumber = intAfterWord(line, 1, pingNumber);
@@ -190,6 +193,8 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
 
 void protocolLoop() {
   ProtocolSession session = {};
+  session.lineFeedOwed = consolePromptOpen;
+  consolePromptOpen = false;
   char line[PROTOCOL_LINE_SIZE];
   for (;;) {
     std::fflush(stdout);

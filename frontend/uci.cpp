@@ -41,6 +41,7 @@ struct UciSession {
   bool holdMove;        // "infinite" or "ponder": the move waits for "stop" (or "ponderhit")
   bool pondering;       // "go ponder" before its "ponderhit"
   GoLimits ponderClock; // the limits of that "go", which "ponderhit" puts in force
+  int levelBeforeGo;    // what a "ponderhit" without clock words thinks with
   bool stopAsked;       // "stop", or a line that needs the search over, has arrived
   Words lateOptions;    // "setoption" lines that arrived during the search
   bool debug;
@@ -140,7 +141,7 @@ static bool startGame(const std::string& fen) {
     newGame();
     return true;
   }
-  return setupFromFen(fen.c_str());
+  return setupFromFenQuietly(fen.c_str());  // the refused text is named by the caller
 }
 
 // Plays one move given in UCI coordinates through the user-move rules; it
@@ -361,6 +362,7 @@ static void goCommand(const Words& words) {
   session.pondering = limits.ponder;
   session.ponderClock = limits;
   session.ponderClock.ponder = false;
+  session.levelBeforeGo = savedLevel;
   session.stopAsked = false;
   thinkAndMove();
   session.searching = session.holdMove = session.pondering = session.stopAsked = false;
@@ -407,7 +409,8 @@ static void stopCommand(const Words&) {
 static void ponderhitCommand(const Words&) {
   if (!session.pondering) return;
   session.pondering = false;
-  session.holdMove = false;
+  session.holdMove = session.ponderClock.infinite;
+  level = session.levelBeforeGo;
   applyGoLimits(session.ponderClock);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "search/search.h"
 
 int ponderOption = 0;
 int moveOverheadMs = 0;
@@ -41,11 +42,33 @@ static const char* setMoveOverhead(int ms) {
   return nullptr;
 }
 
+// The strength limit: UCI_LimitStrength switches it on, at UCI_Elo. The
+// seed of its choices comes from the clock, so that games differ.
+static int limitStrength = 0;
+static int limitElo = UCI_ELO_DEFAULT;
+static void applyStrengthLimit() {
+  setStrengthLimit(limitStrength ? limitElo : 0, static_cast<uint32_t>(clockMs()));
+}
+
+static const char* setLimitStrength(int on) {
+  limitStrength = on;
+  applyStrengthLimit();
+  return nullptr;
+}
+
+static const char* setElo(int elo) {
+  limitElo = elo;
+  applyStrengthLimit();
+  return nullptr;
+}
+
 const UciOption uciOptions[] = {
     {"Hash", UciOptionType::SPIN, DEFAULT_HASH_MB, 1, 4096, setHash},
     {"Clear Hash", UciOptionType::BUTTON, 0, 0, 0, clearHash},
     {"Ponder", UciOptionType::CHECK, 0, 0, 1, setPonder},
     {"Move Overhead", UciOptionType::SPIN, 0, 0, 5000, setMoveOverhead},
+    {"UCI_LimitStrength", UciOptionType::CHECK, 0, 0, 1, setLimitStrength},
+    {"UCI_Elo", UciOptionType::SPIN, UCI_ELO_DEFAULT, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX, setElo},
 };
 const int uciOptionCount = static_cast<int>(sizeof uciOptions / sizeof uciOptions[0]);
 

@@ -6,15 +6,11 @@
 
 #include "position/position.h"
 
-static void illegalPosition() {
-  // The UCI driver names the refused text itself.
-  if (!uciMode) std::printf("tellusererror Illegal position\n");
-  newGame();
-}
 
-// Places the men of the placement field. Returns false when the field steps
-// outside the 8x8 area (a rank of more than eight squares, more than eight
-// ranks) or puts a pawn on rank 1 or 8; nothing is written outside the board.
+// Places the men of the placement field. Returns false unless the field
+// has eight ranks of eight squares each (a short rank would shift every rank
+// after it), or when it puts a pawn on rank 1 or 8; nothing is written
+// outside the board.
 static bool readPlacement(const char* text, int n, int& i, bool& whiteKing, bool& blackKing) {
   int square = 91, filesUsed = 0, ranksUsed = 1;
   while (i < n) {
@@ -52,14 +48,14 @@ static bool readPlacement(const char* text, int n, int& i, bool& whiteKing, bool
       if (filesUsed > 8) return false;
       square += c - '0';
     } else if (c == '/') {
-      if (++ranksUsed > 8) return false;
+      if (filesUsed != 8 || ++ranksUsed > 8) return false;
       filesUsed = 0;
       square -= 18;
     } else {
       break;  // the placement field ends; the side field starts after this character
     }
   }
-  return true;
+  return filesUsed == 8 && ranksUsed == 8;
 }
 
 // A castling letter grants its right only with the king on its start square
@@ -83,6 +79,12 @@ static bool possibleEpSquare(int sq) {
 }
 
 bool setupFromFen(const char* text) {
+  if (setupFromFenQuietly(text)) return true;
+  std::printf("tellusererror Illegal position\n");
+  return false;
+}
+
+bool setupFromFenQuietly(const char* text) {
   const int n = static_cast<int>(std::strlen(text));
   int i = 0;
   std::memcpy(board, emptyBoard, sizeof board);
@@ -126,7 +128,7 @@ bool setupFromFen(const char* text) {
 
   const bool legal = placed && whiteKing && blackKing;
   if (!legal) {
-    illegalPosition();
+    newGame();
   } else {
     // Home squares of minor pieces count as unmoved for the development
     // terms; a rook's corner keeps what the castling field gave it.

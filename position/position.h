@@ -295,9 +295,11 @@ int moverKingSafeAfterLeaving(int from);
 // its root). Only the man that moved and the line it opened are looked at;
 // castling and en passant take the full test.
 int madeMoveGivesCheck(const Move& m);
-// False when the text is no legal position (the start position is then set
-// up, as by newGame).
+// False when the text is no legal position: the start position is then set
+// up, as by newGame, and the message "tellusererror Illegal position" is
+// printed (setupFromFenQuietly prints nothing).
 bool setupFromFen(const char* text);
+bool setupFromFenQuietly(const char* text);
 char* squareName(int square, char* out);
 // A move in UCI coordinates: "e2e4", "e7e8q" (castling as the king's move).
 // out must hold 6 bytes.

@@ -25,10 +25,10 @@ static int64_t elapsedMs() { return clockMs() - searchStartMs; }
 void startThinkClock() {
   searchStartMs = clockMs();
   deadlineMs = searchStartMs + level;
-  // A node limit is looked at some 64 times before it is reached, at
+  // A node limit is looked at some 256 times before it is reached, at
   // least every CLOCK_CHECK_NODES nodes.
   Counter interval = CLOCK_CHECK_NODES;
-  while (nodeLimit > 0 && interval > 1 && interval * 64 > nodeLimit) interval /= 2;
+  while (nodeLimit > 0 && interval > 1 && interval * 256 > nodeLimit) interval /= 2;
   checkIntervalMask = interval - 1;
 }
 

@@ -1,8 +1,12 @@
 // The engine's turn: iterative deepening over the root list with an
 // aspiration window and a principal-variation search, then the output and
 // the move itself.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 #include "eval/eval.h"
 #include "search/search.h"
@@ -73,11 +77,61 @@ static bool chosenAtRoot(const Move& m) {
   return false;
 }
 
+// ---- Strength limit ----
+int strengthElo = 0;
+uint32_t strengthSeed = 0;
+
+// Quiet searches (the console's hint) print no progress or thinking lines.
+static bool quietSearch = false;
+
+// Node budget of one think and the widest random bonus of a root move at a
+// limited strength, measured against a reference scale: 4000 nodes and up to
+// 110 centipawns at 1500 Elo; the nodes double every 66 Elo, and the bonus
+// shrinks by 1 centipawn per 5 Elo up to 2050.
+static int64_t strengthNodeBudget() {
+  if (strengthElo <= 0) return 0;
+  return static_cast<int64_t>(4000.0 * std::pow(2.0, (strengthElo - 1500) / 66.0));
+}
+static int strengthBonusRange() {
+  if (strengthElo <= 0) return 0;
+  return std::max(0, (2050 - strengthElo) / 5);
+}
+
+// Bonus of a root move at a limited strength: 0 .. strengthBonusRange, drawn
+// from the seed, the position and the move, so that a given seed plays a
+// given position the same way. 0 at full strength.
+static int rootBonus(const Move& m) {
+  const int range = strengthBonusRange();
+  if (range == 0) return 0;
+  uint64_t x = hashKey ^ (uint64_t{strengthSeed} << 32) ^ (uint64_t{m.from} << 16 | uint64_t{m.to} << 8 | m.promotion);
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdull;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ull;
+  x ^= x >> 33;
+  return static_cast<int>(x % static_cast<uint64_t>(range + 1));
+}
+
+void setStrengthLimit(int elo, uint32_t seed) {
+  strengthElo = elo <= 0 ? 0 : std::clamp(elo, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
+  strengthSeed = seed;
+}
+
+// The search below a root move already made, seen from the root: the score
+// plus the move's bonus, for the window alpha .. beta of the root.
+static int searchBelowRoot(int bonus, int alpha, int beta, int depth) {
+  if (bonus == 0) return -alphaBeta(-beta, -alpha, depth, 1, 2);
+  return bonus - alphaBeta(std::max(-INFINITE_SCORE, bonus - beta), std::min(INFINITE_SCORE, bonus - alpha), depth, 1, 2);
+}
+
+static int64_t searchedNodes() { return static_cast<int64_t>(nodeCount) + quiescenceNodeCount; }
+
 // Runs the iterations; returns the score to announce. Sets `accepted` once a
 // legal root move has been taken as the best move.
 static int iterate(int n, int legalRootMoves, bool& accepted) {
   int score = 0;
   bool easyMoveAllowed = true;
+  const int64_t nodeBudget = strengthNodeBudget();
   for (iterationDepth = 1; iterationDepth <= maxDepth; iterationDepth++) {
     const int d = iterationDepth;
     if (!iterationMayStart()) return score;
@@ -89,8 +143,10 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
     int b = d == 1 ? INFINITE_SCORE : score;
     for (int i = 0; i < n; i++) {
       if (stopSearch) return a;
+      // A limited strength stops once its nodes are spent and a move is chosen.
+      if (nodeBudget > 0 && accepted && searchedNodes() >= nodeBudget) return a;
       pvTable[0][0].from = 0;
-      if (!xboardMode) printProgressLine(d, i + 1, i);
+      if (!xboardMode && !quietSearch) printProgressLine(d, i + 1, i);
       if (a >= MATE_THRESHOLD) return a;
       makeMove(i);
       if (!moverKingSafe()) {
@@ -98,30 +154,31 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
         continue;
       }
       firstRootMove = i == 0;
-      int s = -alphaBeta(-b, -a, d - 1, 1, 2);
+      const int bonus = rootBonus(moveStack[i]);
+      int s = searchBelowRoot(bonus, a, b, d - 1);
       takeBack();
       if (i == 0) {
         if (s < a) {
           makeMove(0);
-          s = -alphaBeta(-s, INFINITE_SCORE, d - 1, 1, 2);
+          s = searchBelowRoot(bonus, -INFINITE_SCORE, s, d - 1);
           takeBack();
         } else if (s >= b) {
           makeMove(0);
-          s = -alphaBeta(-INFINITE_SCORE, -s, d - 1, 1, 2);
+          s = searchBelowRoot(bonus, s, INFINITE_SCORE, d - 1);
           takeBack();
         }
         a = s;
         b = s + 1;
         accepted = true;
         acceptRootLine(0, d, s);
-        if (d >= 6) printThinkingLine(d, s);
+        if (d >= 6 && !quietSearch) printThinkingLine(d, s);
         if (s > MATE_THRESHOLD) return a;
         if (d >= 5 && legalRootMoves == 1) return a;
       } else if (s > a) {
         const int old = a;
         a = s;
         makeMove(i);
-        const int s2 = -alphaBeta(-INFINITE_SCORE, -s, d - 1, 1, 2);
+        const int s2 = searchBelowRoot(bonus, s, INFINITE_SCORE, d - 1);
         takeBack();
         if (s2 <= old) {
           b = INFINITE_SCORE;
@@ -131,7 +188,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted) {
           accepted = true;
           acceptRootLine(i, d, s2);
           moveToFront(i);  // first, so that the thinking line finds its move in record 0
-          if (d >= 6) printThinkingLine(d, s2);
+          if (d >= 6 && !quietSearch) printThinkingLine(d, s2);
           if (d >= 3) easyMoveAllowed = false;
         }
       }
@@ -150,10 +207,11 @@ struct ConsistentThink {
 };
 }  // namespace
 
-void thinkAndMove() {
-  const ConsistentThink check;
+// The root list of the side to move, sorted, without king captures (and
+// with only the moves "searchmoves" names, when it names some); returns its
+// length and counts the legal moves.
+static int prepareRootList(int& legalRootMoves, bool& inCheck) {
   searchPly = 0;
-  engineSide = sideToMove;
   clearOrderingTables();
   generateMoves();
   // A king is never taken: only a position whose side not to move stands in
@@ -164,7 +222,7 @@ void thinkAndMove() {
     if (moveStack[i].captured != KING && (rootChoices.count == 0 || chosenAtRoot(moveStack[i])))
       moveStack[n++] = moveStack[i];
   moveListStart[1] = n;
-  const bool inCheck = isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove) != 0;
+  inCheck = isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove) != 0;
 
   // The root list is sorted once; later iterations only move a new best
   // move to the front.
@@ -172,16 +230,14 @@ void thinkAndMove() {
     for (int j = 0; j < i; j++)
       if (moveStack[i].orderScore > moveStack[j].orderScore) exchangeRecords(i, j);
 
-  int legalRootMoves = 0;
+  legalRootMoves = 0;
   for (int i = 0; i < n; i++) legalRootMoves += rootMoveLegal(i);
-  if (legalRootMoves == 0) {
-    if (uciMode) callHook(searchHooks.holdBestMove);
-    printNoLegalMove(inCheck);
-    return;
-  }
-  // The game's own move must fit on the undo stack (UCI does not play it).
-  if (!uciMode && !gameMoveFits()) return;
+  return n;
+}
 
+// The iterations over a prepared root list with legal moves; the move chosen
+// ends in record 0. Returns the score to announce.
+static int searchRootList(int n, int legalRootMoves) {
   quiescenceNodeCount = nodeCount = nullMovesSucceeded = nullMovesTried = 0;
   ttHits = ttProbes = 0;
   lazyCount = fullCount = 0;
@@ -203,6 +259,29 @@ void thinkAndMove() {
     bestLine[0] = {moveStack[0].from, moveStack[0].to};
     bestLine[1] = {0, 0};
   }
+  // At a limited strength the root scores carry the moves' bonuses.
+  return score - rootBonus(moveStack[0]);
+}
+
+int lastThinkScore = 0;
+
+void thinkAndMove() {
+  const ConsistentThink check;
+  engineSide = sideToMove;
+  int legalRootMoves;
+  bool inCheck;
+  const int n = prepareRootList(legalRootMoves, inCheck);
+  lastThinkScore = 0;
+  if (legalRootMoves == 0) {
+    if (uciMode) callHook(searchHooks.holdBestMove);
+    printNoLegalMove(inCheck);
+    return;
+  }
+  // The game's own move must fit on the undo stack (UCI does not play it).
+  if (!uciMode && !gameMoveFits()) return;
+
+  const int score = searchRootList(n, legalRootMoves);
+  lastThinkScore = score;
 
   if (uciMode) {
     // The move is only named: the GUI sends the whole game before every search.
@@ -219,4 +298,58 @@ void thinkAndMove() {
     if (score >= MATE_SCORE - MATE_ANNOUNCEMENT_PLIES) printMateAnnouncement(score);
   }
   std::fflush(stdout);
+}
+
+bool searchHint(int timeMs, int depth, Move& best, int& score) {
+  const ConsistentThink check;
+  // Everything a think changes that outlives it: the two hash tables, the
+  // counters the next summary or thinking line shows, the ordering tables,
+  // the root lines and the settings.
+  const std::vector<TransEntry> savedTrans(transTable, transTable + transTableSize);
+  const std::vector<EvalCacheEntry> savedCache(evalCache, evalCache + evalCacheSize);
+  const std::vector<int> savedHistory(historyTable, historyTable + HISTORY_SIZE);
+  const auto savedCounters = std::make_tuple(nodeCount, quiescenceNodeCount, nullMovesTried, nullMovesSucceeded,
+                                             ttProbes, ttHits, ttStores, lazyCount, fullCount, maxHistory);
+  SquarePair savedKillers[3][MAX_PLY];
+  std::memcpy(savedKillers[0], mateKiller, sizeof mateKiller);
+  std::memcpy(savedKillers[1], killer1, sizeof killer1);
+  std::memcpy(savedKillers[2], killer2, sizeof killer2);
+  static SquarePair savedPv[MAX_PLY][PV_ROW_LENGTH];
+  std::memcpy(savedPv, pvTable, sizeof pvTable);
+  SquarePair savedBestLine[PV_ROW_LENGTH];
+  std::memcpy(savedBestLine, bestLine, sizeof bestLine);
+  const auto savedSettings = std::make_tuple(level, maxDepth, iterationDepth, strengthElo, firstRootMove, stopSearch,
+                                             searchStartMs, deadlineMs, bestLineDepth, bestLineScore, nodeLimit);
+  const SquarePair savedHashMove = hashMove;
+
+  level = timeMs;
+  maxDepth = depth;
+  strengthElo = 0;
+  nodeLimit = 0;
+  quietSearch = true;
+  int legalRootMoves;
+  bool inCheck;
+  const int n = prepareRootList(legalRootMoves, inCheck);
+  const bool found = legalRootMoves > 0;
+  if (found) {
+    score = searchRootList(n, legalRootMoves);
+    best = moveStack[0];
+  }
+  quietSearch = false;
+
+  std::copy(savedTrans.begin(), savedTrans.end(), transTable);
+  std::copy(savedCache.begin(), savedCache.end(), evalCache);
+  std::copy(savedHistory.begin(), savedHistory.end(), historyTable);
+  std::tie(nodeCount, quiescenceNodeCount, nullMovesTried, nullMovesSucceeded, ttProbes, ttHits, ttStores, lazyCount,
+           fullCount, maxHistory) = savedCounters;
+  std::memcpy(mateKiller, savedKillers[0], sizeof mateKiller);
+  std::memcpy(killer1, savedKillers[1], sizeof killer1);
+  std::memcpy(killer2, savedKillers[2], sizeof killer2);
+  std::memcpy(pvTable, savedPv, sizeof pvTable);
+  std::memcpy(bestLine, savedBestLine, sizeof bestLine);
+  std::tie(level, maxDepth, iterationDepth, strengthElo, firstRootMove, stopSearch, searchStartMs, deadlineMs,
+           bestLineDepth, bestLineScore, nodeLimit) = savedSettings;
+  hashMove = savedHashMove;
+  searchPly = 0;
+  return found;
 }

@@ -70,6 +70,28 @@ extern int bestLineScore;
 
 // ---- Search ----
 void thinkAndMove();
+// Score the last think announced (0 when the side had no legal move).
+extern int lastThinkScore;
+// Searches the position without printing or playing, for at most timeMs
+// and depth iterations, at full strength; the move chosen goes to best and
+// its score to score. Leaves the position, the hash tables, the ordering
+// tables, the counters and the settings as it found them. False when the
+// side to move has no legal move.
+bool searchHint(int timeMs, int depth, Move& best, int& score);
+
+// ---- Strength limit ----
+// A limited strength searches to a node budget (each 66 Elo less halves it)
+// within the think's time, and adds to every root move's score a small bonus
+// drawn from the seed, the position and the move, so that one of the
+// near-best moves is played; weaker settings draw larger bonuses.
+// strengthElo 0: full strength.
+constexpr int STRENGTH_ELO_MIN = 1000;
+constexpr int STRENGTH_ELO_MAX = 2200;
+constexpr int UCI_ELO_DEFAULT = 1500;
+extern int strengthElo;
+extern uint32_t strengthSeed;
+// elo 0 (or less) switches the limit off; others are held to the range.
+void setStrengthLimit(int elo, uint32_t seed);
 int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck);
 int quiescence(int alpha, int beta, int depth);
 

@@ -95,7 +95,8 @@ std::vector<BadInput> protocolCases() {
       name[0] = static_cast<char>(name[0] - 'a' + 'A');
       add(name + suffix, word + args, "", AFTER_E4);
     }
-    add("Protover" + suffix, "protover" + args, FEATURES, AFTER_E4);
+    // The first feature line of the session ends the console's open prompt.
+    add("Protover" + suffix, "protover" + args, "\n" + FEATURES, AFTER_E4);
     add("Undo" + suffix, "undo" + args, "", START);
     add("New" + suffix, "new" + args, "", START);
     add("White" + suffix, "white" + args, "", AFTER_E4_WHITE_TO_MOVE);

@@ -70,4 +70,26 @@ TEST(PerftTool, AWrongArgumentPrintsOneUsageLineAndExitsWithTwo) {
   }
 }
 
+// A FEN that is no legal position (bad text, a short rank, no king) is named
+// on standard error, nothing is counted or printed on standard output, and
+// the status is 1, for every command that takes one.
+TEST(PerftTool, AnIllegalPositionIsNamedOnStandardErrorAndFails) {
+  for (const char* fen : {"garbage", "4k3/8/8/8/8/8/4/4K3 w - - 0 1", "8/8/8/8/8/8/8/8 w - - 0 1"}) {
+    for (const std::string& command : {std::string("perft '") + fen + "' 2", std::string("divide '") + fen + "' 2",
+                                       std::string("fen '") + fen + "'", std::string("eval '") + fen + "'",
+                                       std::string("eval --explain '") + fen + "'", std::string("see '") + fen + "' e2e4",
+                                       std::string("search '") + fen + "' 2"}) {
+      const ToolRun err = runTool(command, "2>&1 >/dev/null");
+      EXPECT_EQ(err.status, 1) << command;
+      EXPECT_EQ(err.lines, std::vector<std::string>{std::string("velmora-tool: illegal position: ") + fen}) << command;
+      EXPECT_TRUE(runTool(command, "2>/dev/null").lines.empty()) << command;
+    }
+  }
+  // From standard input: the bad line is named and skipped, the good ones evaluated.
+  const ToolRun run = runCommand("printf '%s\\n' '4k3/8/8/8/4K3/8/8/R7 w - -' garbage '4k3/8/8/8/4K3/8/8/R7 b - -' | " +
+                                 quotedTool() + " eval - 2>/dev/null");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.lines.size(), 2u);
+}
+
 }  // namespace

@@ -692,6 +692,49 @@ TEST(FenSetup, BadInputPrintsTheMessageAndGivesTheStartPosition) {
   }
 }
 
+// Every rank must hold eight squares: a short or empty rank would shift the
+// ranks after it (the engine would play another position than the one
+// sent), an over-long one runs off the board. Each kind in every rank, and
+// a short rank made up by a long one (64 squares in all), are refused.
+TEST(FenSetup, EveryRankHoldsEightSquares) {
+  const std::vector<std::string> ranks = {"4k3", "8", "8", "8", "8", "8", "8", "4K3"};
+  auto fen = [](const std::vector<std::string>& r) {
+    std::string placement;
+    for (size_t i = 0; i < r.size(); i++) placement += (i ? "/" : "") + r[i];
+    return placement + " w - - 0 1";
+  };
+  EXPECT_TRUE(setupFromFen(fen(ranks).c_str())) << "the table's own position stands";
+  struct Case {
+    std::string what, fen;
+  };
+  std::vector<Case> cases;
+  for (size_t i = 0; i < ranks.size(); i++) {
+    const std::string shortRank = ranks[i] == "8" ? "7" : ranks[i].substr(0, 3) + "2";  // 4k2, 4K2
+    for (const auto& [kind, text] : {std::pair<const char*, std::string>{"short", shortRank}, {"empty", ""},
+                                     {"over-long", ranks[i] + "N"}}) {
+      std::vector<std::string> r = ranks;
+      r[i] = text;
+      cases.push_back({std::string(kind) + " rank " + std::to_string(8 - i), fen(r)});
+    }
+    if (i + 1 < ranks.size()) {
+      std::vector<std::string> r = ranks;
+      r[i] = shortRank;
+      r[i + 1] += "N";
+      cases.push_back({"short rank " + std::to_string(8 - i) + ", long one after", fen(r)});
+    }
+  }
+  cases.push_back({"seven ranks", fen({"4k3", "8", "8", "8", "8", "8", "4K3"})});
+  cases.push_back({"the issue's short rank", "4k3/8/8/8/8/8/4/4K3 w"});
+  cases.push_back({"the issue's empty rank", "5k2//8/8/8/8/8/4K3 w"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what + ": " + c.fen);
+    setUp("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1");
+    EXPECT_EQ(setupPrinting(c.fen.c_str()), "tellusererror Illegal position\n");
+    expectStartPosition();
+    EXPECT_EQ(positionInconsistency(), nullptr);
+  }
+}
+
 // Debug builds check make, take back and the consistency of a think's
 // position; a broken invariant aborts with the check's text.
 TEST(CheckedInvariants, BrokenInvariantsAbortInDebugBuilds) {

@@ -22,8 +22,13 @@ const std::string FEATURES =
 
 using protocol::Session;
 
+// The console's prompt is still open when the GUI's "xboard" arrives: a line
+// feed ends it, so that the first feature line (with the engine's name) is a
+// line of its own; a later "protover" gets the features alone.
 TEST(ProtocolSession, HandshakeAndPing) {
   Session s;
+  s.engine().writeLine("protover 2");
+  EXPECT_EQ(s.engine().readCount(FEATURES.size() + 1), "\n" + FEATURES);
   s.engine().writeLine("protover 2");
   EXPECT_EQ(s.engine().readCount(FEATURES.size()), FEATURES);
   EXPECT_EQ(s.ask("accepted setboard"), "");

@@ -29,6 +29,8 @@ const std::string IDENTITY =
     "option name Clear Hash type button\n"
     "option name Ponder type check default false\n"
     "option name Move Overhead type spin default 0 min 0 max 5000\n"
+    "option name UCI_LimitStrength type check default false\n"
+    "option name UCI_Elo type spin default 1500 min 1000 max 2200\n"
     "uciok\n";
 const std::string FOOLS_MATE = "position startpos moves f2f3 e7e5 g2g4";  // Black mates with d8h4
 const std::string ITALIAN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
@@ -533,6 +535,13 @@ TEST(UciSession, PonderAndPonderhit) {
   EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
   s.engine().writeLine("ponderhit");
   EXPECT_EQ(Session::bestMove(s.readBestMove(1000)), "d8h4");
+  // "go ponder infinite": after the "ponderhit" it still waits for "stop".
+  s.engine().writeLine("go ponder infinite");
+  s.engine().readFor(200);
+  s.engine().writeLine("ponderhit");
+  EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
+  s.engine().writeLine("stop");
+  EXPECT_EQ(Session::bestMove(s.readBestMove(1000)), "d8h4");
 }
 
 // "bestmove X ponder Y" names the second move of the line, legal after X;
@@ -579,7 +588,7 @@ TEST(UciSession, NodeLimitAndSearchMoves) {
     const std::string out = s.search("go nodes " + std::to_string(n));
     const long long nodes = Session::lastNodes(out);
     EXPECT_GE(nodes, std::min(n, 2LL)) << n << ": " << out;
-    EXPECT_LE(nodes, n + n / 4 + 600) << n << ": " << out;
+    EXPECT_LE(nodes, n + n / 20 + 100) << n << ": " << out;
   }
   EXPECT_EQ(s.ask("position startpos"), "");
   for (int i = 0; i < 2; i++) {
@@ -592,6 +601,82 @@ TEST(UciSession, NodeLimitAndSearchMoves) {
   }
   EXPECT_EQ(Session::bestMove(s.search("go depth 6 searchmoves b1a3")), "b1a3") << "one move: no choice";
   EXPECT_NE(Session::bestMove(s.search("go depth 6")), "b1a3") << "the restriction was for one search";
+}
+
+// A game as a strict GUI plays it: every line the engine prints after the
+// handshake is a well-formed UCI line; the engine's moves are legal; each
+// move it names to ponder on is pondered on and, as the opponent plays it,
+// turned into the timed search by "ponderhit".
+TEST(UciSession, GameAsAStrictGuiPlaysIt) {
+  static const std::regex wellFormed(
+      "(readyok|"
+      "info depth \\d+ score (cp|mate) -?\\d+ time \\d+ nodes \\d+ nps \\d+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?|"
+      "bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?)");
+  auto checkLines = [](const std::string& out) {
+    size_t start = 0;
+    while (start < out.size()) {
+      const size_t end = out.find('\n', start);
+      ASSERT_NE(end, std::string::npos) << "an unfinished line: " << out.substr(start);
+      const std::string line = out.substr(start, end - start);
+      EXPECT_TRUE(std::regex_match(line, wellFormed)) << line;
+      start = end + 1;
+    }
+  };
+  Session s;
+  EXPECT_EQ(s.ask("setoption name Hash value 16\nsetoption name Ponder value true\n"
+                  "setoption name Move Overhead value 20\nucinewgame"),
+            "");
+  vtest::setUp();
+  std::string moves;
+  int pondered = 0;
+  for (int ply = 0; ply < 16; ply++) {
+    const std::string position = "position startpos" + (moves.empty() ? "" : " moves" + moves);
+    std::string out = s.search(position + "\ngo wtime 4000 btime 4000 winc 30 binc 30");
+    checkLines(out);
+    std::string ponder;
+    const std::string best = Session::bestMove(out, &ponder);
+    ASSERT_TRUE(vtest::play(best)) << ply << ": " << out;
+    moves += " " + best;
+    if (ponder.empty()) continue;
+    // The opponent is expected to answer with the ponder move: think on it.
+    s.engine().writeLine("position startpos moves" + moves + " " + ponder);
+    s.engine().writeLine("go ponder wtime 4000 btime 4000 winc 30 binc 30");
+    s.engine().writeLine("isready");
+    checkLines(s.engine().readUntil("readyok\n", 2000));
+    s.engine().writeLine("ponderhit");
+    out = s.readBestMove(5000);
+    checkLines(out);
+    ASSERT_TRUE(vtest::play(ponder)) << ply << ": " << ponder;
+    moves += " " + ponder;
+    ASSERT_TRUE(vtest::play(Session::bestMove(out))) << ply << ": " << out;
+    moves += " " + Session::bestMove(out);
+    pondered++;
+    ply += 2;
+  }
+  EXPECT_GT(pondered, 0);
+  checkLines(s.ask(""));
+}
+
+// UCI_LimitStrength with UCI_Elo: a search to a fixed depth stops at the
+// limit's node budget; switched on and off again, the limit leaves the search
+// as it was (each case in a fresh engine, since the counts of later searches
+// in one session also depend on the earlier ones).
+TEST(UciSession, StrengthLimit) {
+  auto depthSevenNodes = [](const std::vector<std::string>& options) {
+    Session s;
+    for (const std::string& o : options) EXPECT_EQ(s.ask("setoption name " + o), "") << o;
+    EXPECT_EQ(s.ask("position fen " + ITALIAN), "");
+    return Session::lastNodes(s.search("go depth 7"));
+  };
+  const long long full = depthSevenNodes({});
+  const long long limited = depthSevenNodes({"UCI_Elo value 1200", "UCI_LimitStrength value true"});
+  EXPECT_GT(limited, 0);
+  EXPECT_LT(limited * 10, full);
+  EXPECT_EQ(depthSevenNodes({"UCI_LimitStrength value true", "UCI_Elo value 1200", "UCI_LimitStrength value false"}),
+            full);
+  Session s;
+  EXPECT_EQ(s.ask("setoption name UCI_Elo value 900"),
+            "info string option UCI_Elo takes a number from 1000 to 2200, not '900'\n");
 }
 
 TEST(UciSession, LongGameInOneLine) {

@@ -132,8 +132,7 @@ int evalCommand(int argc, char** argv) {
     return benchCommandBody(depth);
   }
   if (argc == 2 && std::strcmp(argv[0], "--explain") == 0) {
-    newGame();
-    setupFromFen(argv[1]);
+    if (!setUpPosition(argv[1])) return 1;
     EvalExplanation e;
     const int score = explainEvaluation(-WINDOW, WINDOW, e);
     std::printf("eval %d\n", score);
@@ -141,18 +140,21 @@ int evalCommand(int argc, char** argv) {
     return 0;
   }
   if (argc == 1 && std::strcmp(argv[0], "-") == 0) {
-    newGame();
+    // A line that is no legal position is named on standard error and
+    // skipped; the status then says that one was.
+    int status = 0;
     std::string line;
     while (std::getline(std::cin, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      setupFromFen(line.c_str());
-      printEval();
+      if (setUpPosition(line.c_str()))
+        printEval();
+      else
+        status = 1;
     }
-    return 0;
+    return status;
   }
   if (argc == 1 && argv[0][0] != '-') {
-    newGame();
-    setupFromFen(argv[0]);
+    if (!setUpPosition(argv[0])) return 1;
     printEval();
     return 0;
   }

@@ -12,16 +12,14 @@ static void printPerft(int depth, uint64_t leaves, std::chrono::steady_clock::ti
   std::printf("time %.0f ms, %.0f leaves/s\n", ms, ms > 0 ? leaves * 1000.0 / ms : 0.0);
 }
 
-static bool setUp(int argc, char** argv, int& depth) {
-  if (argc != 2 || !parseInt(argv[1], 0, 20, depth)) return false;
-  newGame();
-  setupFromFen(argv[0]);
-  return true;
+static bool readArguments(int argc, char** argv, int& depth) {
+  return argc == 2 && parseInt(argv[1], 0, 20, depth);
 }
 
 int perftCommand(int argc, char** argv) {
   int depth;
-  if (!setUp(argc, argv, depth)) return usage("perft FEN DEPTH");
+  if (!readArguments(argc, argv, depth)) return usage("perft FEN DEPTH");
+  if (!setUpPosition(argv[0])) return 1;
   const auto start = std::chrono::steady_clock::now();
   const uint64_t leaves = perft(depth);
   printPerft(depth, leaves, start);
@@ -30,7 +28,8 @@ int perftCommand(int argc, char** argv) {
 
 int divideCommand(int argc, char** argv) {
   int depth;
-  if (!setUp(argc, argv, depth) || depth < 1) return usage("divide FEN DEPTH");
+  if (!readArguments(argc, argv, depth) || depth < 1) return usage("divide FEN DEPTH");
+  if (!setUpPosition(argv[0])) return 1;
   const auto start = std::chrono::steady_clock::now();
   generateMoves();
   const int count = moveListStart[1];
@@ -54,8 +53,7 @@ int divideCommand(int argc, char** argv) {
 
 int fenCommand(int argc, char** argv) {
   if (argc != 1) return usage("fen FEN");
-  newGame();
-  setupFromFen(argv[0]);
+  if (!setUpPosition(argv[0])) return 1;
   for (int rank = 8; rank >= 1; rank--) {
     for (int file = 1; file <= 8; file++) {
       const int p = board[file + 10 * (rank + 1)];

@@ -17,19 +17,19 @@ static void silenceInput() {
   if (pipe(fds) == 0) dup2(fds[0], 0);  // the write end stays open and unused
 }
 
-static void prepareFixedDepth(const char* fen, int depth) {
-  newGame();
-  setupFromFen(fen);
+static bool prepareFixedDepth(const char* fen, int depth) {
+  if (!setUpPosition(fen)) return false;
   level = DEPTH_ONLY_BUDGET_MS;
   maxDepth = depth;
   xboardMode = 1;
+  return true;
 }
 
 int searchCommand(int argc, char** argv) {
   int depth;
   if (argc != 2 || !parseInt(argv[1], 0, 60, depth)) return usage("search FEN DEPTH");
   silenceInput();
-  prepareFixedDepth(argv[0], depth);
+  if (!prepareFixedDepth(argv[0], depth)) return 1;
   thinkAndMove();
   std::printf("counters nodes=%lld qnodes=%lld ttprobes=%lld tthits=%lld ttstores=%lld nulltried=%lld nullok=%lld lazy=%ld full=%ld\n",
               nodeCount, quiescenceNodeCount, ttProbes, ttHits, ttStores, nullMovesTried, nullMovesSucceeded,

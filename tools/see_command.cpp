@@ -14,8 +14,7 @@ int seeCommand(int argc, char** argv) {
   if (argc != 2 || std::strlen(argv[1]) < 4) return usage("see FEN MOVE   (MOVE like e2e4)");
   const int from = squareFromText(argv[1]), to = squareFromText(argv[1] + 2);
   if (from == 0 || to == 0) return usage("see FEN MOVE   (MOVE like e2e4)");
-  newGame();
-  setupFromFen(argv[0]);
+  if (!setUpPosition(argv[0])) return 1;
   std::printf("see %d\n", staticExchange(from, to));
   return 0;
 }

@@ -3,6 +3,9 @@
 
 int usage(const char* text);  // prints "usage: velmora-tool TEXT", returns 2
 bool parseInt(const char* text, int lo, int hi, int& out);
+// newGame, then the FEN; false, with a message on standard error, when it
+// is no legal position.
+bool setUpPosition(const char* fen);
 
 int perftCommand(int argc, char** argv);
 int divideCommand(int argc, char** argv);

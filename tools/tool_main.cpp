@@ -23,6 +23,13 @@ bool parseInt(const char* text, int lo, int hi, int& out) {
   return true;
 }
 
+bool setUpPosition(const char* fen) {
+  newGame();
+  if (setupFromFenQuietly(fen)) return true;
+  std::fprintf(stderr, "velmora-tool: illegal position: %s\n", fen);
+  return false;
+}
+
 int main(int argc, char** argv) {
   static const struct {
     const char* name;
