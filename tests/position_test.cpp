@@ -523,6 +523,11 @@ const FenCase kFenCases[] = {
     // The en-passant square is kept only where a double step just passed.
     {"EpBehindBlackPawn", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", WHITE, 74, 1, 1, {1, 1, 1, 1, 1, 1}},
     {"EpBehindWhitePawn", "4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", BLACK, 44, 1, 1, {1, 1, 1, 1, 1, 1}},
+    // The edge files, where a pawn has one neighbour file only.
+    {"EpOnTheAFile", "4k3/8/8/pP6/8/8/8/4K3 w - a6 0 1", WHITE, 71, 1, 1, {1, 1, 1, 1, 1, 1}},
+    {"EpOnTheHFile", "4k3/8/8/6Pp/8/8/8/4K3 w - h6 0 1", WHITE, 78, 1, 1, {1, 1, 1, 1, 1, 1}},
+    {"BlackEpOnTheAFile", "4k3/8/8/8/Pp6/8/8/4K3 b - a3 0 1", BLACK, 41, 1, 1, {1, 1, 1, 1, 1, 1}},
+    {"BlackEpOnTheHFile", "4k3/8/8/8/6pP/8/8/4K3 b - h3 0 1", BLACK, 48, 1, 1, {1, 1, 1, 1, 1, 1}},
     {"EpOwnRankThree", "4k3/8/8/8/8/8/4PP2/4K3 w - e3 0 1", WHITE, 0, 1, 1, {1, 1, 1, 1, 1, 1}},
     {"EpWrongSideToMove", "4k3/8/8/8/3Pp3/8/8/4K3 w - d3 0 1", WHITE, 0, 1, 1, {1, 1, 1, 1, 1, 1}},
     {"EpSquareOccupied", "4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1", WHITE, 0, 1, 1, {1, 1, 1, 1, 1, 1}},
@@ -698,6 +703,7 @@ TEST(FenSetup, EveryRankHoldsEightSquares) {
     for (size_t i = 0; i < r.size(); i++) placement += (i ? "/" : "") + r[i];
     return placement + " w - - 0 1";
   };
+  setUp();
   EXPECT_TRUE(setupFromFen(fen(ranks).c_str())) << "the table's own position stands";
   struct Case {
     std::string what, fen;

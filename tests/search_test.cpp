@@ -409,6 +409,42 @@ INSTANTIATE_TEST_SUITE_P(Search, IterationLimit,
                                          LimitCase{"depth64NextToLast", 64, 63, 2}),
                          [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
+// Node counts of single searches at ply 1 that reach the depth-dependent
+// rules of a node: the null move's reductions (one more ply above depth 8
+// when both sides have two pieces, another above depth 12 with three; White,
+// far ahead, passes and is still ahead) and internal deepening without a
+// hash move (principal-variation nodes from depth 6, others from depth 8).
+struct SingleSearchCase {
+  const char* name;
+  const char* fen;
+  int alpha, beta, depth;
+  int nodes;  // search and quiescence
+};
+
+void PrintTo(const SingleSearchCase& c, std::ostream* out) { *out << c.name; }
+
+class SingleSearch : public Search, public testing::WithParamInterface<SingleSearchCase> {};
+
+TEST_P(SingleSearch, NodeCount) {
+  const SingleSearchCase& c = GetParam();
+  vtest::setUp(c.fen);
+  prepareNode(1, 20, 64);
+  alphaBeta(c.alpha, c.beta, c.depth, 1, 2);
+  EXPECT_EQ(nodeCount + quiescenceNodeCount, c.nodes);
+  searchPly = 0;
+}
+
+const char* const kFarAhead = "1nb3k1/8/6n1/8/8/8/8/R1BQ2K1 w - -";
+const char* const kMinorPieces = "8/3b4/5k2/2pPnp2/1pP4N/pP1B2P1/P3K3/8 b - -";
+
+INSTANTIATE_TEST_SUITE_P(
+    Search, SingleSearch,
+    testing::Values(SingleSearchCase{"nullMoveAtDepth9", kFarAhead, -500, -499, 9, 164},
+                    SingleSearchCase{"nullMoveAtDepth13", kFarAhead, -500, -499, 13, 770},
+                    SingleSearchCase{"pvNodeAtDepth6", kMinorPieces, -INFINITE_SCORE, INFINITE_SCORE, 6, 5883},
+                    SingleSearchCase{"scoutNodeAtDepth8", kMinorPieces, -1, 0, 8, 4744}),
+    [](const testing::TestParamInfo<SingleSearchCase>& info) { return std::string(info.param.name); });
+
 // Mate and stalemate scores of a node at ply 1: mated at ply p scores p - MATE_SCORE.
 struct NodeScoreCase {
   const char* name;
@@ -541,6 +577,41 @@ INSTANTIATE_TEST_SUITE_P(
                              " BLANCAS JUEGAN \n\n\n negras ganan JAQUE MATE   "},
                     MateCase{"mateInTwo", "k7/8/2K5/8/8/8/8/7R w - -", "", " NEGRAS JUEGAN  \n\n\n MATE en 1  "}),
     [](const testing::TestParamInfo<MateCase>& info) { return std::string(info.param.name); });
+
+// The console announces a mate found within 29 plies and no farther one.
+// The scores come from the table: every reply of the root is stored as
+// mated at ply 29 (or 31), exactly, so the think's second iteration reads
+// them.
+struct FarMateCase {
+  int plies;
+  const char* announcement;  // "" for none
+};
+
+class FarMateAnnouncement : public Search, public testing::WithParamInterface<FarMateCase> {};
+
+TEST_P(FarMateAnnouncement, WithinTheBoundOnly) {
+  const FarMateCase& c = GetParam();
+  vtest::setUp("4k3/8/8/8/8/8/8/R3K3 w - -");
+  generateMoves();
+  for (int i = moveListStart[0]; i < moveListStart[1]; i++) {
+    makeMove(i);
+    ttStore(5, BOUND_EXACT, c.plies - MATE_SCORE, 0, 0);  // at ply 1: mated c.plies from the root
+    takeBack();
+  }
+  level = DEPTH_ONLY_BUDGET_MS;
+  maxDepth = 3;  // iteration 2 searches the replies (the last answers by quiescence)
+  const std::string out = printedBy(thinkAndMove);
+  if (*c.announcement)
+    EXPECT_NE(out.find(c.announcement), std::string::npos) << out;
+  else
+    EXPECT_EQ(out.find("MATE"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, FarMateAnnouncement,
+                         testing::Values(FarMateCase{29, "\n MATE en 14  "}, FarMateCase{31, ""}),
+                         [](const testing::TestParamInfo<FarMateCase>& info) {
+                           return "matedAtPly" + std::to_string(info.param.plies);
+                         });
 
 // Mate in two played out: after every reply the engine mates at once.
 TEST_F(Search, MateInTwoIsCarriedOut) {

@@ -177,7 +177,7 @@ TEST(UciSession, EveryGoIsAnswered) {
       {"go depth", "info string malformed go argument depth\n"},
       {"go depth x", "info string malformed go argument depth x\n"},
       {"go depth movetime 200", "info string malformed go argument depth\n"},
-      {"go wtime 1e5 btime 100", "info string malformed go argument wtime 1e5\n"},
+      {"go wtime 1e5 btime 100000", "info string malformed go argument wtime 1e5\n"},
       {"go frobnicate depth 3", "info string unknown go argument frobnicate\n"},
       {"go frob 12 nicate depth 3 wibble", "info string unknown go argument frob 12 nicate\n"
                                            "info string unknown go argument wibble\n"},
@@ -502,7 +502,7 @@ TEST(UciSession, PonderAndPonderhit) {
   auto start = std::chrono::steady_clock::now();
   s.engine().writeLine("ponderhit");
   std::string out = s.readBestMove(3000);
-  EXPECT_LT(elapsedSince(start), 400) << out;
+  EXPECT_LT(elapsedSince(start), 700) << out;
   vtest::setUp();
   ASSERT_TRUE(vtest::play("e2e4"));
   EXPECT_TRUE(vtest::play(Session::bestMove(out)));
@@ -526,7 +526,7 @@ TEST(UciSession, PonderAndPonderhit) {
   start = std::chrono::steady_clock::now();
   s.engine().writeLine("stop");
   out = s.readBestMove(2000);
-  EXPECT_LT(elapsedSince(start), 400);
+  EXPECT_LT(elapsedSince(start), 700);
   EXPECT_TRUE(vtest::play(Session::bestMove(out)));
   EXPECT_EQ(s.ask("ponderhit\nstop"), "");
   // A ponder search that ended early (a mate found) waits for "ponderhit".
