@@ -79,9 +79,11 @@ const int KNIGHT_OFFSETS[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
 const char protocolPieceLetters[8] = {' ', 'p', 'n', 'b', 'r', 'q', 'k', 0};
 const char consolePieceLetters[8] = {' ', 'P', 'C', 'A', 'T', 'D', 'R', 0};
 
+// Tables not obtained yet (a set-up before the first new game) have nothing
+// to clear.
 void clearHashTables() {
-  std::memset(transTable, 0, sizeof(TransEntry) * static_cast<size_t>(transTableSize));
-  std::memset(evalCache, 0, sizeof(EvalCacheEntry) * static_cast<size_t>(evalCacheSize));
+  if (transTable != nullptr) std::memset(transTable, 0, sizeof(TransEntry) * static_cast<size_t>(transTableSize));
+  if (evalCache != nullptr) std::memset(evalCache, 0, sizeof(EvalCacheEntry) * static_cast<size_t>(evalCacheSize));
 }
 
 void releaseHashTables() {
