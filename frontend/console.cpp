@@ -389,11 +389,10 @@ static bool playNotatedMove(const char* line) {
 }
 
 // Any other line is a move of the user's: coordinates as the protocols
-// write them, else standard notation. A move in coordinates gets the replies
-// it has always had (scripts and GUIs rely on them); after a move in
-// standard notation the end or draw it made is announced, except a mate or
-// stalemate the engine's think reports itself, whose winner is then named
-// after it. The engine's own moves announce theirs.
+// write them, else standard notation. After the move, whatever its notation,
+// the end or draw it made is announced, except a mate or stalemate the
+// engine's think reports itself, whose winner is then named after it. The
+// engine's own moves announce theirs.
 static void playUserLine(char* line) {
   const int before = gamePly;
   const bool coordinates = coordinateForm(line);
@@ -410,7 +409,7 @@ static void playUserLine(char* line) {
   }
   if (gamePly == before) return;
   engineMoved[gamePly] = false;
-  const GameEnd end = coordinates ? GameEnd::NONE : gameEnd();
+  const GameEnd end = gameEnd();
   const bool mate = end == GameEnd::WHITE_MATES || end == GameEnd::BLACK_MATES;
   if (twoPlayerMode || (!mate && end != GameEnd::STALEMATE)) announceGameEnd(end);
   if (twoPlayerMode) return;

@@ -81,10 +81,12 @@ const char consolePieceLetters[8] = {' ', 'P', 'C', 'A', 'T', 'D', 'R', 0};
 
 int hashTableClearings;
 
+// Tables not obtained yet (a set-up before the first new game) have nothing
+// to clear.
 void clearHashTables() {
   hashTableClearings++;
-  std::memset(transTable, 0, sizeof(TransEntry) * static_cast<size_t>(transTableSize));
-  std::memset(evalCache, 0, sizeof(EvalCacheEntry) * static_cast<size_t>(evalCacheSize));
+  if (transTable != nullptr) std::memset(transTable, 0, sizeof(TransEntry) * static_cast<size_t>(transTableSize));
+  if (evalCache != nullptr) std::memset(evalCache, 0, sizeof(EvalCacheEntry) * static_cast<size_t>(evalCacheSize));
 }
 
 void releaseHashTables() {

@@ -87,15 +87,16 @@ static bool quietSearch = false;
 
 // Node budget of one think and the widest random bonus of a root move at a
 // limited strength, measured against a reference scale: 4000 nodes and up to
-// 110 centipawns at 1500 Elo; the nodes double every 66 Elo, and the bonus
-// shrinks by 1 centipawn per 5 Elo up to 2050.
+// 100 centipawns at 1500 Elo; the nodes double every 66 Elo, and the bonus
+// shrinks by 1 centipawn per 5 Elo, to none at 2000 (about the engine's own
+// strength at fast time controls on that scale).
 static int64_t strengthNodeBudget() {
   if (strengthElo <= 0) return 0;
   return static_cast<int64_t>(4000.0 * std::pow(2.0, (strengthElo - 1500) / 66.0));
 }
 static int strengthBonusRange() {
   if (strengthElo <= 0) return 0;
-  return std::max(0, (2050 - strengthElo) / 5);
+  return std::max(0, (2000 - strengthElo) / 5);
 }
 
 // Bonus of a root move at a limited strength: 0 .. strengthBonusRange, drawn

@@ -118,10 +118,15 @@ const std::string CASTLED_BOTH_QUEEN_SIDE = diagram({"..rt.act", "pppdpppp", "..
 const std::string EN_PASSANT_TAKEN = diagram({"tcadract", ".pp.pppp", "p..P....", "........", "........",
                                              "........", "PPPP.PPP", "TCADRACT"});
 
+const std::string INSUFFICIENT_MATERIAL = " Tablas por material insuficiente (1/2-1/2)\n";
+
+// A king and a minor man against a bare king: the promotion draws.
 std::vector<Step> promotionCase(const std::string& suffix, char piece) {
   std::string rank8 = "r...?...";
   rank8[4] = piece;
-  return std::vector<Step>{DOS, edit("#\nKe1\nPe7\nc\nKa8"), played("e7e8" + suffix),
+  const bool minor = piece == 'C' || piece == 'A';
+  return std::vector<Step>{DOS, edit("#\nKe1\nPe7\nc\nKa8"),
+                           {"e7e8" + suffix, (minor ? INSUFFICIENT_MATERIAL : "") + PROMPT},
                            {"D", diagram({rank8, "........", "........", "........", "........", "........",
                                           "........", "....R..."}) +
                                      BLACK_LINE + PROMPT}};
@@ -163,7 +168,7 @@ const Transcript MOVE_CASES[] = {
     {"PromotionR", promotionCase("R", 'T')},
     {"PromotionOtherLetterIsQueen", promotionCase("k", 'D')},
     {"BlackPromotionByCapture",
-     {DOS, edit("#\nKh1\nBa1\nc\nKa8\nPb2"), played("h1g1"), played("b2a1c"),
+     {DOS, edit("#\nKh1\nBa1\nc\nKa8\nPb2"), played("h1g1"), {"b2a1c", INSUFFICIENT_MATERIAL + PROMPT},
       {"D", diagram({"r.......", "........", "........", "........", "........", "........", "........",
                      "c.....R."}) +
                 WHITE_LINE + PROMPT}}},

@@ -4,6 +4,8 @@
 // move included; the console takes the same game move by move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -105,16 +107,35 @@ std::string diagramOfBoard() {
   return console::diagram(ranks);
 }
 
+// For each ply of the game, whether the position it leaves has stood on the
+// board at least three times since the last pawn move (only knights and
+// pawns move, so the castling rights never differ and the key tells).
+std::vector<bool> thirdOccurrences(const std::vector<std::string>& game) {
+  vtest::setUp();
+  std::vector<uint64_t> keys = {hashKey};
+  std::vector<bool> third;
+  for (const std::string& m : game) {
+    EXPECT_TRUE(vtest::play(m)) << m;
+    if (fiftyCounter == 0) keys.clear();
+    keys.push_back(hashKey);
+    third.push_back(std::count(keys.begin(), keys.end(), hashKey) >= 3);
+  }
+  return third;
+}
+
 TEST(LongGame, ConsoleTakesTheSameGame) {
   const std::vector<std::string> game = checkedGame();
   const std::string finalBoard = diagramOfBoard() + (sideToMove == WHITE ? console::WHITE_LINE : console::BLACK_LINE);
+  const std::vector<bool> third = thirdOccurrences(game);
   EngineProcess engine(engineBinary());
   ASSERT_EQ(engine.readCount(console::FIRST_SCREEN.size()), console::FIRST_SCREEN);
   engine.write("DOS\n" + lines(game));
-  // Each accepted move is answered by the prompt alone; a refusal would add
-  // its text.
+  // Each accepted move is answered by the prompt, after the draw line when
+  // its position stands for the third time or more; a refusal would add its
+  // text.
   std::string expected = " Jugador-Jugador SI" + console::PROMPT;
-  for (size_t i = 0; i < game.size(); i++) expected += console::PROMPT;
+  for (size_t i = 0; i < game.size(); i++)
+    expected += (third[i] ? " Tablas por triple repeticion (1/2-1/2)\n" : "") + console::PROMPT;
   EXPECT_EQ(engine.readCount(expected.size()), expected);
   engine.writeLine("D");
   EXPECT_EQ(engine.readCount(finalBoard.size() + console::PROMPT.size()), finalBoard + console::PROMPT);

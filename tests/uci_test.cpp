@@ -923,11 +923,13 @@ TEST_F(UciOutput, ScoreForms) {
                {MATE_SCORE - 1, "mate 1"}, {MATE_SCORE - 3, "mate 2"}, {MATE_SCORE - 5, "mate 3"},
                {2 - MATE_SCORE, "mate -1"}, {4 - MATE_SCORE, "mate -2"}};
   rootLine(nullptr, {35, 55, 0, 0, 0, 0, 0}, {"e2e4", "e7e5"});
+  // The clock runs on while the line is printed: a loaded machine may take
+  // some tens of milliseconds more.
   for (const auto& c : cases) {
     searchStartMs = clockMs() - 3410;
     const std::string out = printedBy([&] { printThinkingLine(7, c.score); });
     const std::regex expected("info depth 7 score " + std::string(c.text) +
-                              " time 341\\d nodes 180000 nps 52\\d{3} pv e2e4 e7e5\n");
+                              " time 34\\d\\d nodes 180000 nps 5[12]\\d{3} pv e2e4 e7e5\n");
     EXPECT_TRUE(std::regex_match(out, expected)) << c.score << ": " << out;
   }
 }
