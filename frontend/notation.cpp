@@ -236,48 +236,12 @@ bool playLegalMove(const Move& m) {
 // ---- The game from its first position ----
 
 namespace {
-// Everything the position holds, for a walk through the game's history that
-// ends exactly where it began.
+// Everything the position holds with the game that led to it, for a walk
+// through the game's history that ends exactly where it began.
 struct PositionSnapshot {
-  int board[120], moveCounts[120], kingSquare[2], material[2], pieceCount[2], pawnCount[2];
-  int sideToMove, epSquare, fiftyCounter, gamePly, searchPly;
-  uint8_t castled[2];
-  uint64_t hashKey, menSet[2][7];
-  std::vector<UndoRecord> undo;
-
-  PositionSnapshot() : undo(undoStack, undoStack + UNDO_STACK_SIZE) {
-    std::memcpy(this->board, ::board, sizeof this->board);
-    std::memcpy(this->moveCounts, ::moveCounts, sizeof this->moveCounts);
-    std::memcpy(this->kingSquare, ::kingSquare, sizeof this->kingSquare);
-    std::memcpy(this->material, ::material, sizeof this->material);
-    std::memcpy(this->pieceCount, ::pieceCount, sizeof this->pieceCount);
-    std::memcpy(this->pawnCount, ::pawnCount, sizeof this->pawnCount);
-    std::memcpy(this->castled, ::castled, sizeof this->castled);
-    std::memcpy(this->menSet, ::menSet, sizeof this->menSet);
-    sideToMove = ::sideToMove;
-    epSquare = ::epSquare;
-    fiftyCounter = ::fiftyCounter;
-    gamePly = ::gamePly;
-    searchPly = ::searchPly;
-    hashKey = ::hashKey;
-  }
-  void restore() const {
-    std::memcpy(::board, board, sizeof board);
-    std::memcpy(::moveCounts, moveCounts, sizeof moveCounts);
-    std::memcpy(::kingSquare, kingSquare, sizeof kingSquare);
-    std::memcpy(::material, material, sizeof material);
-    std::memcpy(::pieceCount, pieceCount, sizeof pieceCount);
-    std::memcpy(::pawnCount, pawnCount, sizeof pawnCount);
-    std::memcpy(::castled, castled, sizeof castled);
-    std::memcpy(::menSet, menSet, sizeof menSet);
-    std::copy(undo.begin(), undo.end(), undoStack);
-    ::sideToMove = sideToMove;
-    ::epSquare = epSquare;
-    ::fiftyCounter = fiftyCounter;
-    ::gamePly = gamePly;
-    ::searchPly = searchPly;
-    ::hashKey = hashKey;
-  }
+  PositionWithGame saved;
+  PositionSnapshot() { savePosition(saved); }
+  void restore() const { loadPosition(saved); }
 };
 
 // The newest game move taken back, with the side to move first set to the
@@ -366,7 +330,7 @@ static int positionRepetitions() {
   const int rights = castlingRights();
   int seen = 1;
   // Only positions since the last capture or pawn move can repeat this one.
-  for (int back = 1; back <= now.fiftyCounter && gamePly > 0; back++) {
+  for (int back = 1; back <= now.saved.fiftyCounter && gamePly > 0; back++) {
     takeBackNewest();
     if (hashKey == key && castlingRights() == rights) seen++;
   }
