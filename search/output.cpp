@@ -11,14 +11,23 @@
 
 static int64_t elapsedMs() { return clockMs() - searchStartMs; }
 
-static bool isPawnStepToLastRank(int man, int to) {
-  return (man == PAWN || man == -PAWN) && (rankOf(to) == 1 || rankOf(to) == 8);
+// The index in the current ply's list of the legal move from -> to (a
+// promotion taken to be a queen's, as the lines hold squares only), or -1.
+static int legalMoveIndex(int from, int to) {
+  for (int i = moveListStart[searchPly]; i < moveListStart[searchPly + 1]; i++) {
+    const Move& m = moveStack[i];
+    if (m.from != from || m.to != to || (m.promotion != 0 && m.promotion != QUEEN)) continue;
+    makeMove(i);
+    const bool legal = moverKingSafe() != 0;
+    takeBack();
+    if (legal) return i;
+  }
+  return -1;
 }
 
 // The reply to ponder on: the second move of the best line when the first
 // is record 0 (else the transposition table's move for the position after
-// it), if it is a legal move there (a promotion taken to be a queen's, as in
-// the printed lines). Writes its UCI text into out.
+// it), if it is a legal move there. Writes its UCI text into out.
 static bool ponderMove(char* out) {
   const Move& best = moveStack[0];
   const bool lineOfBest = bestLine[0].from == best.from && bestLine[0].to == best.to;
@@ -28,22 +37,14 @@ static bool ponderMove(char* out) {
     TTProbeResult e;
     if (ttRead(e)) reply = {e.bestFrom, e.bestTo};
   }
-  if (reply.from == 0) {
-    takeBack();
-    return false;
-  }
-  generateMoves();
-  bool found = false;
-  for (int i = moveListStart[searchPly]; i < moveListStart[searchPly + 1] && !found; i++) {
-    const Move& m = moveStack[i];
-    if (m.from != reply.from || m.to != reply.to || (m.promotion != 0 && m.promotion != QUEEN)) continue;
-    makeMove(i);
-    found = moverKingSafe() != 0;
-    takeBack();
-    if (found) uciMoveText(m.from, m.to, m.promotion, out);
+  int index = -1;
+  if (reply.from != 0) {
+    generateMoves();
+    index = legalMoveIndex(reply.from, reply.to);
+    if (index >= 0) uciMoveText(moveStack[index].from, moveStack[index].to, moveStack[index].promotion, out);
   }
   takeBack();
-  return found;
+  return index >= 0;
 }
 
 void printMove(int index) {
@@ -80,26 +81,30 @@ static void printRootLine(int maxPairs) {
     std::printf("%s-%s ", squareName(pvTable[0][i].from, from), squareName(pvTable[0][i].to, to));
 }
 
-// A root line in UCI coordinates. The line holds squares only, so the
-// men are followed on a scratch board to tell promotions: the first move is
-// record 0 of the root list, whose promotion is known; a deeper one is taken
-// to be a queen.
+// A root line in UCI coordinates, " pv" and its moves, played out on the
+// board as far as they are legal moves: the line's squares can come from a
+// stale table move deeper down, which a GUI would refuse. The first move is
+// record 0 of the root list, whose promotion is known; a deeper promotion is
+// taken to be a queen. The position is left as it was.
 static void printUciLine(const SquarePair* line, int maxPairs) {
-  int men[120];
-  std::memcpy(men, board, sizeof men);
+  int made = 0;
   for (int i = 0; i < maxPairs && line[i].from != 0; i++) {
-    const SquarePair p = line[i];
-    const int man = men[p.from];
-    int promotion = 0;
-    if (isPawnStepToLastRank(man, p.to)) {
+    int index;
+    if (i == 0) {
       const Move& first = moveStack[0];
-      promotion = i == 0 && first.from == p.from && first.to == p.to && first.promotion ? int{first.promotion} : int{QUEEN};
+      index = first.from == line[0].from && first.to == line[0].to ? 0 : legalMoveIndex(line[0].from, line[0].to);
+    } else {
+      generateMoves();
+      index = legalMoveIndex(line[i].from, line[i].to);
     }
-    men[p.to] = promotion == 0 ? man : man > 0 ? promotion : -promotion;
-    men[p.from] = EMPTY;
+    if (index < 0) break;
+    const Move& m = moveStack[index];
     char text[6];
-    std::printf(" %s", uciMoveText(p.from, p.to, promotion, text));
+    std::printf("%s %s", i == 0 ? " pv" : "", uciMoveText(m.from, m.to, m.promotion, text));
+    makeMove(index);
+    made++;
   }
+  for (; made > 0; made--) takeBack();
 }
 
 // Score from the engine's side: centipawns, or the moves to a mate
@@ -120,10 +125,7 @@ static void printUciInfo(int depth, int score, const SquarePair* line) {
   std::printf("info depth %d score ", depth);
   printUciScore(score);
   std::printf(" time %lld nodes %lld nps %lld", static_cast<long long>(ms), nodes, nodes * 1000LL / (ms > 0 ? ms : 1));
-  if (line[0].from != 0) {
-    std::printf(" pv");
-    printUciLine(line, 12);
-  }
+  printUciLine(line, 12);
   std::printf("\n");
   std::fflush(stdout);
 }

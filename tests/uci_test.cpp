@@ -908,6 +908,7 @@ class UciOutput : public testing::Test {
   static void rootLine(const char* fen, const Move& first, const std::vector<std::string>& line) {
     vtest::setUp(fen);
     moveStack[0] = first;
+    moveListStart[1] = 1;  // a root list of one move
     size_t i = 0;
     for (; i < line.size(); i++)
       pvTable[0][i] = {vtest::squareOf(line[i].c_str()), vtest::squareOf(line[i].c_str() + 2)};
@@ -934,14 +935,27 @@ TEST_F(UciOutput, ScoreForms) {
   }
 }
 
+// A line whose squares stop naming a legal move (a stale table move deeper
+// down) is cut before that move, and printing it leaves the position alone.
+TEST_F(UciOutput, LineEndsBeforeItsFirstIllegalMove) {
+  for (const char* third : {"e2e4", "e1e3", "d1d3"}) {  // from an empty square, no such step, through a man
+    rootLine(nullptr, {35, 55, 0, 0, 0, 0, 0}, {"e2e4", "d7d5", third, "d5e4"});
+    const uint64_t key = hashKey;
+    const std::string out = printedBy([] { printThinkingLine(6, 0); });
+    EXPECT_NE(out.find(" pv e2e4 d7d5\n"), std::string::npos) << third << ": " << out;
+    EXPECT_EQ(hashKey, key);
+    EXPECT_EQ(gamePly, 0);
+  }
+}
+
 TEST_F(UciOutput, LinePromotionsAndLength) {
   // The root move is a knight promotion; Black's pawn promotes deeper in the
   // line (taken to be a queen), and that queen later reaches the last rank
   // without a letter.
   rootLine("8/P7/8/8/8/7k/7p/K7 w - - 0 1", {81, 91, 0, KNIGHT, 0, 0, 0},
-           {"a7a8", "h2h1", "a1a2", "h1a1", "a8b6", "a1a8"});
+           {"a7a8", "h2h1", "a1a2", "h1a8", "a2b3", "a8a1"});
   const std::string out = printedBy([] { printThinkingLine(6, 0); });
-  EXPECT_NE(out.find(" pv a7a8n h2h1q a1a2 h1a1 a8b6 a1a8\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" pv a7a8n h2h1q a1a2 h1a8 a2b3 a8a1\n"), std::string::npos) << out;
   EXPECT_EQ(printedBy([] { printMove(0); }), "bestmove a7a8n\n");
 
   // At most 12 moves, as in the xboard form.
