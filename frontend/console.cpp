@@ -51,7 +51,9 @@ char* readCommand(const char* prompt, char* buffer, int size) {
   return buffer;
 }
 
-void connectSearchHooks() { searchHooks = SearchHooks{holdBestMove, printSideToMove, uciInputStopsSearch}; }
+void connectSearchHooks() {
+  searchHooks = SearchHooks{holdBestMove, printSideToMove, uciInputStopsSearch, xboardInputStopsSearch};
+}
 
 void printSideToMove() {
   if (xboardMode) return;

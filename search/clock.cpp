@@ -62,7 +62,10 @@ bool checkTimeAndInput(bool consolePolling) {
     }
   }
   // UCI answers some lines during the search and stops only for others.
-  const bool input = uciMode ? (searchHooks.uciInputStopsSearch != nullptr && searchHooks.uciInputStopsSearch()) : xboardMode ? pollInput() : (consolePolling && keyPressed());
+  const bool input = uciMode ? (searchHooks.uciInputStopsSearch != nullptr && searchHooks.uciInputStopsSearch())
+                     : xboardMode ? (searchHooks.xboardInputStopsSearch != nullptr ? searchHooks.xboardInputStopsSearch()
+                                                                                   : pollInput())
+                                  : (consolePolling && keyPressed());
   if (input) {
     setStopSearch(1);
     return true;

@@ -132,7 +132,10 @@ static void printUciInfo(int depth, int score, const SquarePair* line) {
 
 void printFinalInfoLine() { printUciInfo(bestLineDepth, bestLineScore, bestLine); }
 
+int showThinking = 1;
+
 void printThinkingLine(int depth, int score) {
+  if (xboardMode && !uciMode && !showThinking) return;
   if (searchStopped()) {
     // An interrupted line: the other forms print an empty line, which is
     // no UCI message.

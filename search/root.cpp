@@ -39,6 +39,7 @@ static bool rootMoveLegal(int i) {
 
 Counter nodeLimit;
 RootChoices rootChoices;
+RootProgress rootProgress = {-1, 0, 0};
 SquarePair bestLine[PV_ROW_LENGTH];
 int bestLineDepth;
 int bestLineScore;
@@ -164,6 +165,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
       continue;
     }
 
+    if (helper == 0) rootProgress = {-1, 0, legalRootMoves};
     int a = firstIteration ? -INFINITE_SCORE : score - 100;
     int b = firstIteration ? INFINITE_SCORE : score;
     firstIteration = false;
@@ -180,6 +182,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
         continue;
       }
       firstRootMove = i == 0;
+      if (helper == 0) rootProgress = {i, rootProgress.taken + 1, legalRootMoves};
       const int bonus = rootBonus(moveStack[i]);
       int s = searchBelowRoot(bonus, a, b, d - 1);
       takeBack();
@@ -353,6 +356,18 @@ void thinkAndMove() {
     if (score >= MATE_SCORE - MATE_ANNOUNCEMENT_PLIES) printMateAnnouncement(score);
   }
   std::fflush(stdout);
+}
+
+bool thinkWithoutMoving(int& score) {
+  const ConsistentThink check;
+  int legalRootMoves;
+  bool inCheck;
+  const int n = prepareRootList(legalRootMoves, inCheck);
+  rootProgress = {-1, 0, legalRootMoves};
+  if (legalRootMoves == 0) return false;
+  score = searchRootList(n, legalRootMoves);
+  waitForHelpers();
+  return true;
 }
 
 bool searchHint(int timeMs, int depth, Move& best, int& score) {

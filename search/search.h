@@ -90,6 +90,23 @@ extern int lastThinkScore;
 // tables, the counters and the settings as it found them. False when the
 // side to move has no legal move.
 bool searchHint(int timeMs, int depth, Move& best, int& score);
+// A think of the side to move that neither names nor plays its move (the
+// xboard driver's analysis and pondering): it prints its thinking lines as
+// a think does, and the move chosen ends in record 0 of the root list, its
+// score in score. The helpers are idle again on return. False, with nothing
+// searched, when the side to move has no legal move.
+bool thinkWithoutMoving(int& score);
+// How far the main thread's root has come, for status reports: the root
+// list record being searched (-1 before the first), how many legal moves
+// the current iteration has taken up, and the legal moves of the root.
+struct RootProgress {
+  int index;
+  int taken;
+  int legalMoves;
+};
+extern RootProgress rootProgress;
+// xboard: the thinking lines are printed (1, the default) or not ("nopost").
+extern int showThinking;
 
 // ---- Strength limit ----
 // A limited strength searches to a node budget (each 66 Elo less halves it)
@@ -165,6 +182,10 @@ struct SearchHooks {
   // UCI, at each input poll: answers the lines that leave the search running
   // and tells whether a line waiting needs the search stopped.
   bool (*uciInputStopsSearch)();
+  // xboard, at each input poll: true when the search must stop for a line
+  // that has arrived (the driver may answer some lines at once and let the
+  // search go on); left empty, any waiting input stops it.
+  bool (*xboardInputStopsSearch)();
 };
 extern SearchHooks searchHooks;
 
