@@ -586,6 +586,12 @@ static void analyse(ProtocolSession& s) {
   s.activity = ProtocolSession::IDLE;
   rootChoices.count = 0;
   if (searched) {
+    // A search that ended before its first thinking line (a mate found at
+    // once) shows its line at the end, so that the analysis is never blank.
+    if (!searchStopped() && bestLineDepth < 6 && bestLine[0].from != 0) {
+      std::memcpy(pvTable[0], bestLine, sizeof bestLine);
+      printThinkingLine(bestLineDepth, bestLineScore);
+    }
     char status[128];
     s.lastAnalysisMove = bestRootMove();
     std::snprintf(status, sizeof status, "stat01: %lld %lld %d 0 %d %s",
@@ -647,7 +653,7 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
     twoPlayerMode = 0;
   } else if (std::strcmp(word, "new") == 0) {
     newGame();
-    twoPlayerMode = 0;
+    twoPlayerMode = session.analysing ? 1 : 0;  // analysis stays in force mode
     positionChanged(session);
   } else if (std::strcmp(word, "easy") == 0) {
     session.ponder = false;
@@ -662,8 +668,10 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
     maxDepth = intAfterWord(line, 1, maxDepth);
     level = DEPTH_ONLY_BUDGET_MS;
   } else if (std::strcmp(word, "analyze") == 0) {
+    // Analysis is force mode with a search of the position: moves get no reply.
     session.analysing = true;
     session.analysisDue = true;
+    twoPlayerMode = 1;
   } else if (session.analysing && std::strcmp(word, "exit") == 0) {
     session.analysing = false;
     session.analysisDue = false;

@@ -78,7 +78,7 @@ std::vector<BadInput> protocolCases() {
   // Words whose arguments are never read: silent, the position as it was.
   const std::vector<std::pair<std::string, std::string>> silent = {
       {"accepted", "Accepted"}, {"rejected", "Rejected"}, {"xboard", "Xboard"}, {"easy", "Easy"},
-      {"hard", "Hard"},         {"force", "Force"},       {"analyze", "Analyze"}, {"post", "Post"},
+      {"hard", "Hard"},         {"force", "Force"},       {"post", "Post"},
       {"nopost", "Nopost"},     {".", "Dot"},             {"pause", "Pause"},     {"draw", "Draw"},
       {"rating", "Rating"},     {"resume", "Resume"},     {"?", "Question"},      {"computer", "Computer"},
       {"black", "Black"},       {"remove", "Remove"}};  // one move on the stack: remove does nothing
