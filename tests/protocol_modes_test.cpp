@@ -14,6 +14,7 @@
 
 #include "frontend/frontend.h"
 #include "search/search.h"
+#include "support/engine_process.h"
 #include "support/position_support.h"
 #include "support/printed_by.h"
 #include "support/protocol_session.h"
@@ -194,6 +195,69 @@ TEST(ProtocolAnalysis, StatusWhileSearching) {
   EXPECT_FALSE(busy(s.engine().pid())) << "exit ends the search";
 }
 
+// What xboard 4.9 sent in Analysis mode with periodic updates, on the
+// position of the Italian game (recorded by tests/gui/xboard_analysis.sh):
+// the lines with the seconds at which they came. The engine's lines of
+// that session are checked for their kind, not their numbers.
+TEST(ProtocolAnalysis, XboardSessionReplayed) {
+  const std::vector<std::pair<double, std::string>> session = {
+      {0.001, "protover 2"},     {0.008, "accepted name"},    {0.008, "accepted myname"},
+      {0.008, "accepted setboard"}, {0.008, "accepted playother"}, {0.008, "accepted colors"},
+      {0.008, "accepted reuse"}, {0.008, "accepted analyze"}, {0.008, "accepted ping"},
+      {0.008, "accepted draw"},  {0.008, "accepted variants"}, {0.008, "accepted sigint"},
+      {0.008, "accepted sigterm"}, {0.008, "accepted ics"},   {0.008, "accepted smp"},
+      {0.008, "accepted memory"}, {0.008, "accepted exclude"}, {0.008, "accepted option"},
+      {0.008, "accepted option"}, {0.008, "accepted option"}, {0.008, "accepted option"},
+      {0.008, "accepted option"}, {0.008, "accepted done"},   {0.008, "memory 68"},
+      {0.008, "cores 1"},        {0.008, "new"},              {0.008, "random"},
+      {0.008, "level 40 5 0"},   {0.008, "post"},             {0.008, "hard"},
+      {0.008, "easy"},           {0.008, "ping 1"},           {0.009, "force"},
+      {0.009, "setboard r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 1"},
+      {0.009, "analyze"},        {2.016, "."},                {4.018, "."},
+      {6.020, "."},              {8.023, "."}};
+  EngineProcess engine(engineBinary());
+  engine.writeLine("xboard");
+  const auto start = Clock::now();
+  for (const auto& [seconds, line] : session) {
+    const long long due = static_cast<long long>(seconds * 1000);
+    if (due > msSince(start)) std::this_thread::sleep_for(std::chrono::milliseconds(due - msSince(start)));
+    engine.writeLine(line);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  engine.writeLine("quit");
+  const std::string out = engine.readToEnd(5000);
+  EXPECT_EQ(engine.waitForExit(), 1);
+  const size_t features = out.find(protocol::FEATURES);
+  ASSERT_NE(features, std::string::npos) << out;
+  const size_t pong = out.find("pong 1\n");
+  ASSERT_NE(pong, std::string::npos) << out;
+  // After the pong: thinking lines of the analysis and a status line for
+  // each ".", the search deepening all along.
+  std::istringstream lines(out.substr(pong + 7));
+  std::string line;
+  int statusLines = 0, thinkingLines = 0, lastDepth = 0;
+  long long lastNodes = 0;
+  static const std::regex stat(R"(stat01: \d+ (\d+) (\d+) \d+ 33 [a-h][1-8][a-h][1-8])");
+  static const std::regex thinking(R"(\d+ -?\d+ \d+ \d+    ([a-h][1-8]-[a-h][1-8] )+)");
+  std::smatch m;
+  while (std::getline(lines, line)) {
+    if (std::regex_match(line, m, stat)) {
+      statusLines++;
+      EXPECT_GT(std::stoll(m[1].str()), lastNodes) << line;
+      EXPECT_GE(std::stoi(m[2].str()), lastDepth) << line;
+      lastNodes = std::stoll(m[1].str());
+      lastDepth = std::stoi(m[2].str());
+    } else if (std::regex_match(line, thinking)) {
+      thinkingLines++;
+    } else {
+      EXPECT_TRUE(line.empty()) << "unexpected line: " << line;
+    }
+  }
+  EXPECT_EQ(statusLines, 4);
+  EXPECT_GE(thinkingLines, 5);
+  EXPECT_GE(lastDepth, 9);
+}
+
 // ---- Pondering ----
 
 // After "hard" the engine plays and then ponders on the reply it expects
@@ -249,13 +313,16 @@ TEST(ProtocolPonder, HitGoesOnWithTheClock) {
   g.s.engine().writeLine("otim 600");
   g.s.engine().writeLine(expected);
   const std::string out = g.s.engine().readUntil("  \n", 5000);
-  EXPECT_LT(msSince(start), 2000) << "a budget of 6 s / 30, twice at most";
+  const long long took = msSince(start);
+  EXPECT_LT(took, 2000) << "a budget of 6 s / 30, twice at most";
+  EXPECT_GE(took, 150) << "the search goes on until the budget is spent";
   std::smatch m;
   ASSERT_TRUE(std::regex_search(out, m, std::regex("move ([a-h][1-8][a-h][1-8][qrbn]?)  \n$"))) << out;
   for (const int depth : lineDepths(out))
     EXPECT_GE(depth, before.back()) << "the search went on, it did not start again:\n" << out;
   EXPECT_TRUE(vtest::play(expected));
   EXPECT_TRUE(vtest::play(m[1].str())) << "illegal move after the hit: " << out;
+  EXPECT_EQ(g.s.ask("nopost"), "") << "the hit was a move of the game, nothing is left to obey";
 }
 
 // Another move: the pondered one is taken back, the real one played, and
