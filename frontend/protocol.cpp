@@ -377,13 +377,14 @@ static void firstWord(const char* line, char* word) {
 static bool obeyedDuringSearch(ProtocolSession& s, const char* line) {
   char word[PROTOCOL_LINE_SIZE];
   firstWord(line, word);
-  if (line[0] == '\n') return true;
   switch (s.activity) {
     case ProtocolSession::THINKING:
-      // A draw offer while on move is answered without moving at once.
+      // A draw offer while on move is answered without moving at once; any
+      // other line (an empty one too) ends the think, as it always has.
       if (std::strcmp(word, "draw") != 0) return false;
       break;
     case ProtocolSession::PONDERING:
+      if (line[0] == '\n') return true;
       if (std::strcmp(word, "time") == 0) {
         // Applied when the opponent's move comes.
         long long v;
@@ -405,6 +406,7 @@ static bool obeyedDuringSearch(ProtocolSession& s, const char* line) {
       if (!answeredAtOnce(word)) return false;
       break;
     case ProtocolSession::ANALYSING:
+      if (line[0] == '\n') return true;
       if (!answeredAtOnce(word) && std::strcmp(word, "easy") != 0) return false;
       break;
     case ProtocolSession::IDLE: return false;
