@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Short multi-threaded searches under ThreadSanitizer: the developer's tool
 # with 4 and 8 threads, then a UCI session that changes the thread count
-# between searches, stops an infinite search and starts a new game. Any
-# report ends the run with a failure.
+# between searches, stops an infinite search and starts a new game, and an
+# xboard session that ponders and analyses with helpers and changes their
+# count during both. Any report ends the run with a failure.
 #   tests/threads/tsan_run.sh BUILD_DIR   (a build with -fsanitize=thread)
 set -euo pipefail
 build=${1:?usage: tsan_run.sh BUILD_DIR}
@@ -35,3 +36,25 @@ out=$(
 moves=$(grep -c '^bestmove [a-h][1-8][a-h][1-8]' <<<"$out" || true)
 echo "UCI session: $moves best moves"
 [ "$moves" -eq 7 ]
+
+out=$(
+  {
+    printf 'xboard\nprotover 2\ncores 3\nnew\nhard\nst 1\ne2e4\n'
+    sleep 3
+    printf 'cores 2\nping 1\n'
+    sleep 1
+    printf 'time 3000\notim 3000\ng1f3\n'
+    sleep 3
+    printf 'force\nanalyze\n'
+    sleep 1
+    printf '.\ncores 4\n'
+    sleep 1
+    printf 'e7e5\n.\n'
+    sleep 1
+    printf 'exit\nquit\n'
+  } | "$build/velmora"
+) || { status=$?; [ "$status" -eq 1 ] || { echo "engine ended with status $status"; exit 1; }; }
+moves=$(grep -c '^move [a-h][1-8][a-h][1-8]' <<<"$out" || true)
+statuses=$(grep -c '^stat01: ' <<<"$out" || true)
+echo "xboard session: $moves moves, $statuses status lines"
+[ "$moves" -eq 2 ] && [ "$statuses" -eq 2 ] && grep -q '^pong 1$' <<<"$out"
