@@ -324,15 +324,26 @@ GameRecord gameRecord() {
 
 // ---- Ends and draws ----
 
+// The key of the position as the draw rule sees it: an en-passant square
+// counts only when a legal move takes on it, so the position after a double
+// pawn step that no pawn can take is the same as the one reached again later
+// (the engine's own key keeps the square always, for the search's tables).
+static uint64_t repetitionKey() {
+  if (epSquare == 0) return hashKey;
+  for (const Move& m : legalMoves())
+    if (m.epVictim != 0) return hashKey;
+  return hashKey ^ epKeys[epSquare];
+}
+
 static int positionRepetitions() {
   const PositionSnapshot now;
-  const uint64_t key = hashKey;
+  const uint64_t key = repetitionKey();
   const int rights = castlingRights();
   int seen = 1;
   // Only positions since the last capture or pawn move can repeat this one.
   for (int back = 1; back <= now.saved.fiftyCounter && gamePly > 0; back++) {
     takeBackNewest();
-    if (hashKey == key && castlingRights() == rights) seen++;
+    if (repetitionKey() == key && castlingRights() == rights) seen++;
   }
   now.restore();
   return seen;

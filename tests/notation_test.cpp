@@ -393,6 +393,54 @@ TEST(ConsoleNotation, ThreefoldRepetitionInTwoPlayerModeIsAnnounced) {
   EXPECT_NE(pgn.find("[Result \"*\"]"), std::string::npos) << pgn;
 }
 
+// A double pawn step leaves an en-passant square behind; the draw rule
+// counts it only while a pawn can take on it. Each line's last move brings
+// its position the third time (announced, result 1/2-1/2) or only the
+// second time once the square is told apart (nothing, result *).
+struct RepetitionCase {
+  const char* name;
+  const char* setUp;  // console lines before the moves, or ""
+  std::vector<std::string> moves;
+  bool threefold;
+};
+void PrintTo(const RepetitionCase& k, std::ostream* out) { *out << k.name; }
+
+class RepetitionAfterDoubleStep : public testing::TestWithParam<RepetitionCase> {};
+
+TEST_P(RepetitionAfterDoubleStep, CountsTheEnPassantSquareOnlyWhenAPawnCanTake) {
+  const RepetitionCase& k = GetParam();
+  Console c;
+  if (*k.setUp != 0) {
+    EXPECT_EQ(c.ask(k.setUp), PROMPT);
+  }
+  EXPECT_EQ(c.ask("DOS"), DOS_REPLY);
+  c.silently(std::vector<std::string>(k.moves.begin(), k.moves.end() - 1));
+  EXPECT_EQ(c.ask(k.moves.back()), (k.threefold ? " Tablas por triple repeticion (1/2-1/2)\n" : "") + PROMPT);
+  const std::string pgn = c.ask("PGN");
+  EXPECT_NE(pgn.find(k.threefold ? "[Result \"1/2-1/2\"]" : "[Result \"*\"]"), std::string::npos) << pgn;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConsoleNotation, RepetitionAfterDoubleStep,
+    testing::Values(
+        // No black pawn can take on e3: the position after 1.e4 comes a third time.
+        RepetitionCase{"NoCaptureAfterE4", "",
+                       {"e2e4", "g8f6", "g1f3", "f6g8", "f3g1", "g8f6", "g1f3", "f6g8", "f3g1"},
+                       true},
+        // The pawn on d4 could take on e3 after e2-e4: that first position is
+        // another one, so the same moves bring the later one only twice.
+        RepetitionCase{"CaptureAfterE4NotYetThreefold", "",
+                       {"Nf3", "d5", "Ng1", "d4", "e4", "Nf6", "Nf3", "Ng8", "Ng1", "Nf6", "Nf3", "Ng8", "Ng1"},
+                       false},
+        // The pawn on d4 could take on e3 only by opening the fourth rank to
+        // the rook on h4 and its own king on a4: not a legal capture, so the
+        // square does not count.
+        RepetitionCase{"PinnedPawnCannotTake",
+                       "EDIT\n#\nKe1\nPe2\nRh4\nc\nKa4\nPd4\n.",
+                       {"e2e4", "a4a5", "e1f1", "a5a4", "f1e1", "a4a5", "e1f1", "a5a4", "f1e1"},
+                       true}),
+    [](const testing::TestParamInfo<RepetitionCase>& info) { return std::string(info.param.name); });
+
 TEST(ConsoleNotation, MateInTwoPlayerModeNamesTheWinner) {
   Console c;
   EXPECT_EQ(c.ask("DOS"), DOS_REPLY);
