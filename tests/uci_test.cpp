@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -41,16 +42,18 @@ const std::string BARE_KINGS = "8/8/8/8/8/8/8/K6k w - - 0 1";
 struct Info {
   int depth;
   std::string score;  // "cp 25", "mate 2"
+  std::string bound;  // "", " lowerbound" or " upperbound"
   long long nodes;
   std::string pv;  // " e2e4 e7e5"
 };
 
 std::vector<Info> infoLines(const std::string& out) {
   static const std::regex line(
-      "info depth (\\d+) score ((?:cp|mate) -?\\d+) time \\d+ nodes (\\d+) nps \\d+ pv((?: [a-h][1-8][a-h][1-8][qrbn]?)+)\n");
+      "info depth (\\d+) score ((?:cp|mate) -?\\d+)((?: lowerbound| upperbound)?) time \\d+ nodes (\\d+) nps \\d+ "
+      "pv((?: [a-h][1-8][a-h][1-8][qrbn]?)+)\n");
   std::vector<Info> found;
   for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
-    found.push_back({std::stoi((*it)[1]), (*it)[2], std::stoll((*it)[3]), (*it)[4]});
+    found.push_back({std::stoi((*it)[1]), (*it)[2], (*it)[3], std::stoll((*it)[4]), (*it)[5]});
   return found;
 }
 
@@ -95,7 +98,7 @@ class Session {
   static std::string bestMove(const std::string& out, std::string* ponder = nullptr) {
     std::smatch m;
     static const std::regex line(
-        "info depth \\d+ score (?:cp|mate) -?\\d+ time \\d+ nodes \\d+ nps \\d+(?: pv(?: [a-h][1-8][a-h][1-8][qrbn]?)+)?\n"
+        "info depth \\d+ score (?:cp|mate) -?\\d+(?: lowerbound| upperbound)? time \\d+ nodes \\d+ nps \\d+(?: pv(?: [a-h][1-8][a-h][1-8][qrbn]?)+)?\n"
         "bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)(?: ponder ([a-h][1-8][a-h][1-8][qrbn]?))?\n$");
     EXPECT_TRUE(std::regex_search(out, m, line)) << out;
     if (ponder != nullptr) *ponder = m.size() > 2 ? m[2].str() : "";
@@ -320,6 +323,7 @@ TEST(UciSession, FixedDepthSearchMatchesTheTool) {
   lines.pop_back();
   EXPECT_EQ(final.depth, lines.back().depth);
   EXPECT_EQ(final.score, lines.back().score);
+  EXPECT_EQ(final.bound, lines.back().bound);
   EXPECT_EQ(final.pv, lines.back().pv);
   EXPECT_GE(final.nodes, lines.back().nodes);
   for (size_t i = 0; i < lines.size(); i++) {
@@ -358,6 +362,29 @@ TEST(UciSession, MoveTimeIsABudgetNotPassed) {
   EXPECT_GE(ms, 240) << out;
   EXPECT_LT(ms, 2500) << out;
   for (const Info& line : infoLines(out)) EXPECT_EQ(line.score.substr(0, 3), "cp ");
+}
+
+// Here the root's window cuts the first move's search from iteration 6 on at
+// a bound the table clamped near a mate (31412, 31312, ...), though the
+// position is worth a few pawns: each such line names the bound, and no
+// line shows a value past any evaluation as a score.
+TEST(UciSession, BoundsAreNamedAndNoScoreIsPastAnyEvaluation) {
+  Session s;
+  const std::string out = s.search("position fen 2r1k2r/4p2p/R3R3/4N1bp/2P5/1P5P/2K2PP1/8 w - - 3 30\ngo depth 12");
+  const std::vector<Info> lines = infoLines(out);
+  ASSERT_GE(lines.size(), 7u) << out;
+  int bounds = 0;
+  for (const Info& line : lines) {
+    if (line.score.rfind("cp ", 0) == 0) {
+      EXPECT_LE(std::abs(std::stoi(line.score.substr(3))), EVALUATION_LIMIT) << out;
+    }
+    bounds += !line.bound.empty();
+  }
+  EXPECT_EQ(lines[0].depth, 6) << out;
+  EXPECT_EQ(lines[0].score + lines[0].bound, "cp 20000 upperbound") << out;
+  EXPECT_GE(bounds, 6) << out;
+  // The final report is the last line's.
+  EXPECT_EQ(lines.back().score + lines.back().bound, lines[lines.size() - 2].score + lines[lines.size() - 2].bound);
 }
 
 // The engine's own clock counts: Black to move with two seconds and one move
@@ -611,7 +638,7 @@ TEST(UciSession, NodeLimitAndSearchMoves) {
 TEST(UciSession, GameAsAStrictGuiPlaysIt) {
   static const std::regex wellFormed(
       "(readyok|"
-      "info depth \\d+ score (cp|mate) -?\\d+ time \\d+ nodes \\d+ nps \\d+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?|"
+      "info depth \\d+ score (cp|mate) -?\\d+( lowerbound| upperbound)? time \\d+ nodes \\d+ nps \\d+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?|"
       "bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?)");
   auto checkLines = [](const std::string& out) {
     size_t start = 0;
@@ -917,21 +944,62 @@ class UciOutput : public testing::Test {
 };
 
 TEST_F(UciOutput, ScoreForms) {
+  using B = ScoreBound;
   const struct {
     int score;
+    ScoreBound bound;
     const char* text;
-  } cases[] = {{25, "cp 25"},           {-40, "cp -40"},          {MATE_THRESHOLD, "cp 31900"},
-               {MATE_SCORE - 1, "mate 1"}, {MATE_SCORE - 3, "mate 2"}, {MATE_SCORE - 5, "mate 3"},
-               {2 - MATE_SCORE, "mate -1"}, {4 - MATE_SCORE, "mate -2"}};
+  } cases[] = {
+      {25, B::EXACT, "cp 25"},
+      {-40, B::EXACT, "cp -40"},
+      {MATE_SCORE - 1, B::EXACT, "mate 1"},
+      {MATE_SCORE - 3, B::EXACT, "mate 2"},
+      {MATE_SCORE - 5, B::EXACT, "mate 3"},
+      {2 - MATE_SCORE, B::EXACT, "mate -1"},
+      {4 - MATE_SCORE, B::EXACT, "mate -2"},
+      // Bounds are named.
+      {25, B::LOWER, "cp 25 lowerbound"},
+      {-40, B::UPPER, "cp -40 upperbound"},
+      {MATE_SCORE - 3, B::LOWER, "mate 2 lowerbound"},
+      {4 - MATE_SCORE, B::UPPER, "mate -2 upperbound"},
+      // No evaluation reaches past EVALUATION_LIMIT: a score out there that
+      // is no mate is shown as the limit, and as the bound it is of the truth.
+      {EVALUATION_LIMIT, B::EXACT, "cp 20000"},
+      {-EVALUATION_LIMIT, B::EXACT, "cp -20000"},
+      {EVALUATION_LIMIT + 1, B::EXACT, "cp 20000 lowerbound"},
+      {MATE_THRESHOLD, B::EXACT, "cp 20000 lowerbound"},
+      {31412, B::LOWER, "cp 20000 lowerbound"},
+      {31412, B::UPPER, "cp 20000 upperbound"},
+      {-31412, B::EXACT, "cp -20000 upperbound"},
+      {-31412, B::LOWER, "cp -20000 lowerbound"},
+      {-MATE_THRESHOLD, B::UPPER, "cp -20000 upperbound"},
+  };
   rootLine(nullptr, {35, 55, 0, 0, 0, 0, 0}, {"e2e4", "e7e5"});
   // The clock runs on while the line is printed: a loaded machine may take
   // some tens of milliseconds more.
   for (const auto& c : cases) {
     searchStartMs = clockMs() - 3410;
-    const std::string out = printedBy([&] { printThinkingLine(7, c.score); });
+    const std::string out = printedBy([&] { printThinkingLine(7, c.score, c.bound); });
     const std::regex expected("info depth 7 score " + std::string(c.text) +
                               " time 34\\d\\d nodes 180000 nps 5[12]\\d{3} pv e2e4 e7e5\n");
     EXPECT_TRUE(std::regex_match(out, expected)) << c.score << ": " << out;
+  }
+}
+
+// The xboard and console thinking lines print the root's score as they
+// always have, bound or not, clamped or not.
+TEST_F(UciOutput, OtherFormsShowTheScoreAsItIs) {
+  rootLine(nullptr, {35, 55, 0, 0, 0, 0, 0}, {"e2e4", "e7e5"});
+  uciMode = 0;
+  for (int xboard : {1, 0}) {
+    xboardMode = xboard;
+    searchStartMs = clockMs();
+    const std::string plain = printedBy([] { printThinkingLine(7, 31412); });
+    for (ScoreBound bound : {ScoreBound::LOWER, ScoreBound::UPPER}) {
+      searchStartMs = clockMs();
+      EXPECT_EQ(printedBy([&] { printThinkingLine(7, 31412, bound); }), plain) << xboard;
+    }
+    EXPECT_NE(plain.find(xboard ? "7 31412 " : "314.12"), std::string::npos) << plain;
   }
 }
 
