@@ -37,7 +37,6 @@ std::vector<Move> legalMoves() {
   return legalMovesAtPly();
 }
 
-bool sideToMoveChecked() { return isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove) != 0; }
 
 static const char SAN_LETTERS[] = "  NBRQK";  // English piece letters by type
 
@@ -77,18 +76,12 @@ std::string sanText(const Move& m, const std::vector<Move>& legal) {
   // Check, and mate when the side then to move has no legal answer.
   const int ply = searchPly;
   makeRecord(m);
-  if (sideToMoveChecked()) text += legalMovesAtPly().empty() ? '#' : '+';
+  if (sideToMoveInCheck()) text += legalMovesAtPly().empty() ? '#' : '+';
   takeBack();
   searchPly = ply;
   return text;
 }
 
-std::string coordinateText(const Move& m) {
-  char from[3], to[3];
-  std::string text = std::string(squareName(m.from, from)) + squareName(m.to, to);
-  if (m.promotion != 0) text += protocolPieceLetters[m.promotion];
-  return text;
-}
 
 // ---- Reading a typed move ----
 
@@ -367,7 +360,7 @@ GameEnd gameEnd() {
   searchPly = 0;
   const bool noMove = legalMovesAtPly().empty();
   searchPly = ply;
-  if (noMove) return sideToMoveChecked() ? (sideToMove == WHITE ? GameEnd::BLACK_MATES : GameEnd::WHITE_MATES)
+  if (noMove) return sideToMoveInCheck() ? (sideToMove == WHITE ? GameEnd::BLACK_MATES : GameEnd::WHITE_MATES)
                                          : GameEnd::STALEMATE;
   if (insufficientMaterial()) return GameEnd::INSUFFICIENT_MATERIAL;
   if (fiftyCounter >= 100) return GameEnd::FIFTY_MOVES;

@@ -272,7 +272,7 @@ static int prepareRootList(int& legalRootMoves, bool& inCheck) {
     if (moveStack[i].captured != KING && (rootChoices.count == 0 || chosenAtRoot(moveStack[i])))
       moveStack[n++] = moveStack[i];
   moveListStart[1] = n;
-  inCheck = isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove) != 0;
+  inCheck = sideToMoveInCheck() != 0;
 
   // The root list is sorted once; later iterations only move a new best
   // move to the front.
@@ -370,7 +370,7 @@ void thinkAndMove() {
     printSummary();
     makeMove(0);
     if (!testMode) callHook(searchHooks.printSideToMove);
-    if (score >= MATE_SCORE - MATE_ANNOUNCEMENT_PLIES) printMateAnnouncement(score);
+    if (score >= MATE_ANNOUNCED) printMateAnnouncement(score);
   }
   std::fflush(stdout);
 }
@@ -394,7 +394,7 @@ bool searchHint(int timeMs, int depth, Move& best, int& score) {
   SquarePair savedBestLine[PV_ROW_LENGTH];
   std::memcpy(savedBestLine, bestLine, sizeof bestLine);
   const auto savedSettings = std::make_tuple(level, maxDepth, iterationDepth, strengthElo, firstRootMove, stopSearch,
-                                             searchStartMs, deadlineMs, bestLineDepth, bestLineScore, bestLineBound, nodeLimit);
+                                             searchStartMs, bestLineDepth, bestLineScore, bestLineBound, nodeLimit);
   const SquarePair savedHashMove = hashMove;
 
   level = timeMs;
@@ -423,7 +423,7 @@ bool searchHint(int timeMs, int depth, Move& best, int& score) {
   std::memcpy(killer2, savedKillers[2], sizeof killer2);
   std::memcpy(pvTable, savedPv, sizeof pvTable);
   std::memcpy(bestLine, savedBestLine, sizeof bestLine);
-  std::tie(level, maxDepth, iterationDepth, strengthElo, firstRootMove, stopSearch, searchStartMs, deadlineMs,
+  std::tie(level, maxDepth, iterationDepth, strengthElo, firstRootMove, stopSearch, searchStartMs,
            bestLineDepth, bestLineScore, bestLineBound, nodeLimit) = savedSettings;
   hashMove = savedHashMove;
   searchPly = 0;

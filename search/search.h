@@ -19,8 +19,10 @@ constexpr int EVALUATION_LIMIT = 20000;
 // only a bound of it, when the root's window cut the search on that side.
 enum class ScoreBound { EXACT, LOWER, UPPER };
 constexpr int BOUND_SCORE_LIMIT = 31744;
-// The console announces a mate found within this many plies.
+// The console announces a mate found within this many plies: a think whose
+// score reaches MATE_ANNOUNCED (31970) has printed the mate text.
 constexpr int MATE_ANNOUNCEMENT_PLIES = 29;
+constexpr int MATE_ANNOUNCED = MATE_SCORE - MATE_ANNOUNCEMENT_PLIES;
 
 // Nodes at this distance from the root are answered by the static
 // evaluation: check extensions could otherwise carry a line past the end of
@@ -149,7 +151,6 @@ void helperSearch(int helper);
 // ---- Clock and input ----
 int64_t clockMs();
 extern int64_t searchStartMs;
-extern int64_t deadlineMs;
 void startThinkClock();
 bool iterationMayStart();
 bool recaptureTimeReached();

@@ -848,38 +848,37 @@ TEST(UciOptions, SetOption) {
   const struct {
     const char* line;
     const char* reply;
-    int ponder, overhead, tableEntries;
+    int overhead, tableEntries;
   } cases[] = {
-      {"setoption name Ponder value true", "", 1, 0, TRANS_TABLE_ENTRIES},
-      {"setoption name ponder value FALSE", "", 0, 0, TRANS_TABLE_ENTRIES},
-      {"setoption name PONDER value yes", "info string option Ponder takes true or false, not 'yes'\n", 0, 0,
+      {"setoption name Ponder value true", "", 0, TRANS_TABLE_ENTRIES},
+      {"setoption name ponder value FALSE", "", 0, TRANS_TABLE_ENTRIES},
+      {"setoption name PONDER value yes", "info string option Ponder takes true or false, not 'yes'\n", 0,
        TRANS_TABLE_ENTRIES},
-      {"setoption name Ponder", "info string option Ponder takes true or false, not ''\n", 0, 0, TRANS_TABLE_ENTRIES},
-      {"setoption name move overhead value 250", "", 0, 250, TRANS_TABLE_ENTRIES},
+      {"setoption name Ponder", "info string option Ponder takes true or false, not ''\n", 0, TRANS_TABLE_ENTRIES},
+      {"setoption name move overhead value 250", "", 250, TRANS_TABLE_ENTRIES},
       {"setoption name Move Overhead value 5001", "info string option Move Overhead takes a number from 0 to 5000, not '5001'\n",
-       0, 250, TRANS_TABLE_ENTRIES},
+       250, TRANS_TABLE_ENTRIES},
       {"setoption name Move Overhead value -1", "info string option Move Overhead takes a number from 0 to 5000, not '-1'\n",
-       0, 250, TRANS_TABLE_ENTRIES},
-      {"setoption name Move Overhead value 0", "", 0, 0, TRANS_TABLE_ENTRIES},
-      {"setoption name Hash value 1", "", 0, 0, (1 << 20) / 28},
-      {"setoption name Hash value 4097", "info string option Hash takes a number from 1 to 4096, not '4097'\n", 0, 0,
+       250, TRANS_TABLE_ENTRIES},
+      {"setoption name Move Overhead value 0", "", 0, TRANS_TABLE_ENTRIES},
+      {"setoption name Hash value 1", "", 0, (1 << 20) / 28},
+      {"setoption name Hash value 4097", "info string option Hash takes a number from 1 to 4096, not '4097'\n", 0,
        (1 << 20) / 28},
-      {"setoption name Hash value 0", "info string option Hash takes a number from 1 to 4096, not '0'\n", 0, 0,
+      {"setoption name Hash value 0", "info string option Hash takes a number from 1 to 4096, not '0'\n", 0,
        (1 << 20) / 28},
-      {"setoption name Hash value 12x", "info string option Hash takes a number from 1 to 4096, not '12x'\n", 0, 0,
+      {"setoption name Hash value 12x", "info string option Hash takes a number from 1 to 4096, not '12x'\n", 0,
        (1 << 20) / 28},
       {"setoption name Hash value 99999999999999999999",
-       "info string option Hash takes a number from 1 to 4096, not '99999999999999999999'\n", 0, 0, (1 << 20) / 28},
-      {"setoption name Hash value 32", "", 0, 0, TRANS_TABLE_ENTRIES},
-      {"setoption name Hashes value 32", "info string unknown option Hashes\n", 0, 0, TRANS_TABLE_ENTRIES},
-      {"setoption name Clear", "info string unknown option Clear\n", 0, 0, TRANS_TABLE_ENTRIES},
-      {"setoption name", "info string malformed setoption\n", 0, 0, TRANS_TABLE_ENTRIES},
-      {"setoption Hash value 8", "info string malformed setoption\n", 0, 0, TRANS_TABLE_ENTRIES},
-      {"setoption", "info string malformed setoption\n", 0, 0, TRANS_TABLE_ENTRIES},
+       "info string option Hash takes a number from 1 to 4096, not '99999999999999999999'\n", 0, (1 << 20) / 28},
+      {"setoption name Hash value 32", "", 0, TRANS_TABLE_ENTRIES},
+      {"setoption name Hashes value 32", "info string unknown option Hashes\n", 0, TRANS_TABLE_ENTRIES},
+      {"setoption name Clear", "info string unknown option Clear\n", 0, TRANS_TABLE_ENTRIES},
+      {"setoption name", "info string malformed setoption\n", 0, TRANS_TABLE_ENTRIES},
+      {"setoption Hash value 8", "info string malformed setoption\n", 0, TRANS_TABLE_ENTRIES},
+      {"setoption", "info string malformed setoption\n", 0, TRANS_TABLE_ENTRIES},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(printedBy([&] { setOptionCommand(words(c.line)); }), c.reply) << c.line;
-    EXPECT_EQ(ponderOption, c.ponder) << c.line;
     EXPECT_EQ(moveOverheadMs, c.overhead) << c.line;
     EXPECT_EQ(transTableSize, c.tableEntries) << c.line;
   }
@@ -897,7 +896,7 @@ TEST(UciOptions, SetOption) {
 // what a new engine holds.
 TEST(UciOptions, DefaultsAreTheEnginesOwn) {
   EXPECT_EQ(findUciOption("hash")->defaultValue * (1LL << 20) / 28, TRANS_TABLE_ENTRIES);
-  EXPECT_EQ(findUciOption("PONDER")->defaultValue, ponderOption);
+  EXPECT_EQ(findUciOption("PONDER")->defaultValue, 0);
   EXPECT_EQ(findUciOption("Move Overhead")->defaultValue, moveOverheadMs);
   EXPECT_EQ(findUciOption("Move"), nullptr);
 }
