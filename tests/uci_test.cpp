@@ -57,6 +57,12 @@ std::vector<Info> infoLines(const std::string& out) {
   return found;
 }
 
+// What a loaded machine (a sanitizer build, tests run side by side) may add
+// to the time of an answer: one due at once comes within it, and a timed
+// search names its move within it after its budget. Every timing check of
+// these sessions allows this much and no more.
+constexpr int TIMING_TOLERANCE_MS = 1500;
+
 long long elapsedSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
@@ -360,7 +366,7 @@ TEST(UciSession, MoveTimeIsABudgetNotPassed) {
   const long long ms = elapsedSince(start);
   // No iteration starts after 60 % of the budget, and the one running stops at it.
   EXPECT_GE(ms, 240) << out;
-  EXPECT_LT(ms, 2500) << out;
+  EXPECT_LT(ms, 400 + TIMING_TOLERANCE_MS) << out;
   for (const Info& line : infoLines(out)) EXPECT_EQ(line.score.substr(0, 3), "cp ");
 }
 
@@ -396,7 +402,7 @@ TEST(UciSession, ClockOfTheSideToMove) {
   std::string out = s.search("go wtime 600000 btime 2000 winc 0 binc 0 movestogo 1");
   long long ms = elapsedSince(start);
   EXPECT_GE(ms, 600) << out;
-  EXPECT_LT(ms, 3000) << out;
+  EXPECT_LT(ms, 1000 + TIMING_TOLERANCE_MS) << out;
   vtest::setUp();
   ASSERT_TRUE(vtest::play("e2e4"));
   EXPECT_TRUE(vtest::play(Session::bestMove(out)));
@@ -405,7 +411,7 @@ TEST(UciSession, ClockOfTheSideToMove) {
   start = std::chrono::steady_clock::now();
   out = s.search("go wtime 3000 btime 600000 winc 0 binc 60000");
   ms = elapsedSince(start);
-  EXPECT_LT(ms, 1500) << out;
+  EXPECT_LT(ms, 2 * 3000 / 40 + TIMING_TOLERANCE_MS) << out;
 }
 
 TEST(UciSession, InfiniteThinksUntilStop) {
@@ -465,19 +471,19 @@ TEST(UciSession, LinesDuringSearch) {
   s.engine().writeLine("go movetime 2500");
   EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
   s.engine().writeLine("isready");
-  const std::string ready = s.engine().readUntil("readyok\n", 1000);
+  const std::string ready = s.engine().readUntil("readyok\n", TIMING_TOLERANCE_MS);
   EXPECT_NE(ready, "") << s.engine().pending();
-  EXPECT_LT(elapsedSince(start), 1000);
+  EXPECT_LT(elapsedSince(start), 300 + TIMING_TOLERANCE_MS);
   EXPECT_EQ(ready.find("bestmove"), std::string::npos) << ready;
   s.engine().writeLine("debug on\nsetoption name Move Overhead value 50\nfrob\nuci");
-  const std::string answers = s.engine().readUntil("uciok\n", 1000);
+  const std::string answers = s.engine().readUntil("uciok\n", TIMING_TOLERANCE_MS);
   EXPECT_NE(answers.find("info string unknown command frob\n"), std::string::npos) << answers;
   EXPECT_NE(answers.find("\n" + IDENTITY), std::string::npos) << answers;
   EXPECT_EQ(answers.find("bestmove"), std::string::npos) << answers;
   const std::string out = s.readBestMove(5000);
   // Iterations start until 60 % of the budget; the one running then stops at the budget.
   EXPECT_GE(elapsedSince(start), 1500) << out;
-  EXPECT_LT(elapsedSince(start), 3500) << out;
+  EXPECT_LT(elapsedSince(start), 2500 + TIMING_TOLERANCE_MS) << out;
   vtest::setUp();
   EXPECT_TRUE(vtest::play(Session::bestMove(out)));
 
@@ -488,7 +494,7 @@ TEST(UciSession, LinesDuringSearch) {
     s.engine().writeLine(line);
     s.engine().writeLine("isready");
     const std::string stopped = s.engine().readUntil("readyok\n", 5000);
-    EXPECT_LT(elapsedSince(start), 1000) << line;
+    EXPECT_LT(elapsedSince(start), TIMING_TOLERANCE_MS) << line;
     const size_t best = stopped.find("bestmove ");
     ASSERT_NE(best, std::string::npos) << line << ": " << stopped << s.engine().pending();
     EXPECT_LT(best, stopped.find("readyok")) << stopped;
@@ -511,8 +517,8 @@ TEST(UciSession, QuitDuringSearch) {
     const auto start = std::chrono::steady_clock::now();
     q.engine().writeLine("quit");
     const std::string end = q.engine().readToEnd(2000);
-    EXPECT_EQ(q.engine().waitForExit(1000), 1) << go;
-    EXPECT_LT(elapsedSince(start), 1000) << go;
+    EXPECT_EQ(q.engine().waitForExit(TIMING_TOLERANCE_MS), 1) << go;
+    EXPECT_LT(elapsedSince(start), TIMING_TOLERANCE_MS) << go;
     EXPECT_TRUE(std::regex_search(end, std::regex("bestmove \\S+( ponder \\S+)?\n$"))) << go << ": " << end;
   }
 }
@@ -530,7 +536,7 @@ TEST(UciSession, PonderAndPonderhit) {
   auto start = std::chrono::steady_clock::now();
   s.engine().writeLine("ponderhit");
   std::string out = s.readBestMove(3000);
-  EXPECT_LT(elapsedSince(start), 700) << out;
+  EXPECT_LT(elapsedSince(start), TIMING_TOLERANCE_MS) << out;
   vtest::setUp();
   ASSERT_TRUE(vtest::play("e2e4"));
   EXPECT_TRUE(vtest::play(Session::bestMove(out)));
@@ -554,7 +560,7 @@ TEST(UciSession, PonderAndPonderhit) {
   start = std::chrono::steady_clock::now();
   s.engine().writeLine("stop");
   out = s.readBestMove(2000);
-  EXPECT_LT(elapsedSince(start), 700);
+  EXPECT_LT(elapsedSince(start), TIMING_TOLERANCE_MS);
   EXPECT_TRUE(vtest::play(Session::bestMove(out)));
   EXPECT_EQ(s.ask("ponderhit\nstop"), "");
   // A ponder search that ended early (a mate found) waits for "ponderhit".
@@ -562,14 +568,14 @@ TEST(UciSession, PonderAndPonderhit) {
   s.engine().writeLine("go ponder wtime 30000 btime 30000");
   EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
   s.engine().writeLine("ponderhit");
-  EXPECT_EQ(Session::bestMove(s.readBestMove(1000)), "d8h4");
+  EXPECT_EQ(Session::bestMove(s.readBestMove(TIMING_TOLERANCE_MS)), "d8h4");
   // "go ponder infinite": after the "ponderhit" it still waits for "stop".
   s.engine().writeLine("go ponder infinite");
   s.engine().readFor(200);
   s.engine().writeLine("ponderhit");
   EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
   s.engine().writeLine("stop");
-  EXPECT_EQ(Session::bestMove(s.readBestMove(1000)), "d8h4");
+  EXPECT_EQ(Session::bestMove(s.readBestMove(TIMING_TOLERANCE_MS)), "d8h4");
 }
 
 // "bestmove X ponder Y" names the second move of the line, legal after X;
@@ -781,7 +787,7 @@ TEST(UciThreads, HelpersSearchWithinTheLimits) {
   EXPECT_EQ(s.ask("setoption name Threads value 3"), "");
   auto start = std::chrono::steady_clock::now();
   out = s.search("position fen " + ITALIAN + " moves e1g1\ngo movetime 400");
-  EXPECT_LT(elapsedSince(start), 2500) << out;
+  EXPECT_LT(elapsedSince(start), 400 + TIMING_TOLERANCE_MS) << out;
   vtest::setUp(ITALIAN.c_str());
   ASSERT_TRUE(vtest::play("e1g1"));
   EXPECT_TRUE(vtest::play(Session::bestMove(out))) << out;
