@@ -147,6 +147,21 @@ TEST(ProtocolSession, NewLeavesForceMode) {
   s.moveAfter("e2e4");
 }
 
+// "playother" leaves force mode without a think: the engine takes the side
+// not on move, so the GUI's next move is answered.
+TEST(ProtocolSession, PlayOtherAnswersTheNextMove) {
+  Session s;
+  EXPECT_EQ(s.ask("force"), "");
+  EXPECT_EQ(s.ask("sd 3"), "");
+  EXPECT_EQ(s.ask("e2e4"), "");
+  EXPECT_EQ(s.ask("playother"), "") << "no think: the side to move is the GUI's";
+  const std::string reply = s.moveAfter("e7e5");
+  vtest::setUp();
+  ASSERT_TRUE(vtest::play("e2e4"));
+  ASSERT_TRUE(vtest::play("e7e5"));
+  EXPECT_TRUE(vtest::play(reply)) << reply;
+}
+
 TEST(ProtocolSession, LineDuringThinkStopsItAndIsAnsweredAfterTheMove) {
   Session s;
   EXPECT_EQ(s.ask("st 60"), "");
