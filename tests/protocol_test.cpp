@@ -250,6 +250,8 @@ TEST_P(ProtocolSettings, LinesSetTheClockAndTheLimits) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ProtocolSettings,
     testing::Values(
+        // An empty line is skipped, without a reply.
+        SettingCase{"emptyLine", {""}, {0, 0, 0, 0}, 10000, 64},
         SettingCase{"levelWithControl", {"level 40 5 0"}, {40, 40, 0, 0}, 10000, 64},
         // The base time is one word, minutes or minutes:seconds, and not read.
         SettingCase{"levelIncrement", {"level 0 2 12"}, {0, 0, 12000, 0}, 10000, 64},
