@@ -254,9 +254,9 @@ void replayInProcess(const BadInput& c) {
     protocolLoop();
     xboardMode = 0;
   } else {
-    char line[COMMAND_BUFFER_SIZE];
-    while (readConsoleLine(CONSOLE_PROMPT, line, COMMAND_BUFFER_SIZE)) {
-      obeyConsoleLine(line);
+    char line[COMMAND_BUFFER_SIZE], typed[COMMAND_BUFFER_SIZE];
+    while (readConsoleLine(CONSOLE_PROMPT, line, COMMAND_BUFFER_SIZE, typed)) {
+      obeyConsoleLine(line, typed);
       ASSERT_EQ(positionInconsistency(), nullptr) << "after " << line;
     }
   }
