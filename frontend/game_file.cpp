@@ -324,7 +324,10 @@ class PgnReader {
       error.line = commentLine_;
       return fail("comentario sin cerrar");
     }
-    if (variationDepth_ > 0) return fail("variante sin cerrar");
+    if (variationDepth_ > 0) {
+      error.line = variationLine_;
+      return fail("variante sin cerrar");
+    }
     if (gameOpen_ && !startGame()) return false;
     if (!anyGame_) {
       error.line = 0;
@@ -431,6 +434,7 @@ class PgnReader {
         continue;
       }
       if (c == '(') {
+        if (variationDepth_ == 0) variationLine_ = error_->line;
         variationDepth_++;
         i++;
         continue;
@@ -503,7 +507,7 @@ class PgnReader {
   Tags tags_;
   bool gameOpen_ = false, started_ = false, anyGame_ = false, chainOpen_ = false, inComment_ = false;
   int variationDepth_ = 0;
-  int commentLine_ = 0;
+  int commentLine_ = 0, variationLine_ = 0;
 };
 
 constexpr long MAX_FILE_BYTES = 4 << 20;

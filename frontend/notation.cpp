@@ -213,7 +213,8 @@ SanMatch matchTypedMove(const char* typed, Notation notation) {
       if (r.pieces != 0 && readMoveBody(upper.substr(1), r) && (r.promotion == 0 || r.pieces == 1 << PAWN))
         readings.push_back(r);
     }
-    if (readings.empty()) {
+    // A game record's pawn moves start with their lower-case file.
+    if (readings.empty() && (pawnFile || notation == Notation::CONSOLE)) {
       MoveReading pawn;
       pawn.pieces = 1 << PAWN;
       if (readMoveBody(upper, pawn)) readings.push_back(pawn);
