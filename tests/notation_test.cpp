@@ -441,6 +441,102 @@ TEST(ConsoleNotation, MateInTwoPlayerModeNamesTheWinner) {
   EXPECT_NE(pgn.find("\n1. f3 e5 2. g4 Qh4# 0-1\n"), std::string::npos) << pgn;
 }
 
+// Lines typed at the console in two-player mode after a set-up, with the
+// reply each gives and, for a move played, the move as the game record
+// writes it (its last word before the result).
+struct TypedLineCase {
+  const char* name;
+  std::vector<std::string> setUp;  // console lines
+  std::string typed;
+  std::string reply;  // before the prompt
+  std::string recorded;  // the record's last move; "" when nothing is played
+};
+
+void PrintTo(const TypedLineCase& c, std::ostream* out) { *out << c.name; }
+
+const std::vector<std::string> QUEENS_GAMBIT_LINES = {"d4", "d5", "c4", "e6", "Nc3", "Nf6"};
+const std::vector<std::string> ITALIAN_LINES = {"e4", "e5", "Nf3", "Nc6", "Bc4", "Bc5"};
+const std::vector<std::string> PROMOTION_LINES = {"EDIT\n#\nKe1\nPb7\nc\nKh7\nRa8\nPg7\n."};
+const std::vector<std::string> BISHOP_OR_PAWN_LINES = {"EDIT\n#\nKe1\nPb2\nBd2\nc\nKe8\nNc3\nPh7\n."};
+const std::vector<std::string> ROOK_OR_KING_LINES = {"EDIT\n#\nKe1\nRa1\nc\nKe8\n."};
+
+const TypedLineCase TYPED_LINES[] = {
+    // Case: the pawn's file in lower case, the man's letter in upper case.
+    {"PawnCaptureLowerCase", QUEENS_GAMBIT_LINES, "cxd5", "", "cxd5"},
+    {"KnightCaptureSpanish", QUEENS_GAMBIT_LINES, "Cxd5", "", "Nxd5"},
+    {"KnightCaptureEnglish", QUEENS_GAMBIT_LINES, "Nxd5", "", "Nxd5"},
+    {"UpperCaseThroughoutIsTheMan", QUEENS_GAMBIT_LINES, "CXD5", "", "Nxd5"},
+    {"PawnCaptureWithoutX", QUEENS_GAMBIT_LINES, "cd5", "", "cxd5"},
+    {"BishopCapture", BISHOP_OR_PAWN_LINES, "Bxc3", "", "Bxc3"},
+    {"PawnCaptureOnTheBFile", BISHOP_OR_PAWN_LINES, "bxc3", "", "bxc3"},
+    {"BishopCaptureSpanish", BISHOP_OR_PAWN_LINES, "Axc3", "", "Bxc3"},
+    {"QueenOrPawnOnE5", {"d4", "e5", "Qd3", "h6"}, "dxe5", "", "dxe5"},
+    {"QueenOnE5Spanish", {"d4", "e5", "Qd3", "h6", "Qb5", "h5"}, "Dxe5+", " Jaque\n", "Qxe5+"},
+    {"LongForm", {"e4", "d5"}, "Pe4xd5", "", "exd5"},
+    {"EnPassant", {"e4", "a6", "e5", "d5"}, "exd6", "", "exd6"},
+    {"CastlingLetterO", ITALIAN_LINES, "O-O", "", "O-O"},
+    {"CastlingLowerCase", ITALIAN_LINES, "o-o", "", "O-O"},
+    {"CastlingZeros", ITALIAN_LINES, "0-0", "", "O-O"},
+    {"CastlingAsKingMove", ITALIAN_LINES, "Kg1", "", "O-O"},
+    {"PromotionSpanishQueen", PROMOTION_LINES, "bxa8=D", "", "bxa8=Q"},
+    {"PromotionLowerCaseKnight", PROMOTION_LINES, "bxa8=n", "", "bxa8=N"},
+    {"PromotionSpanishRookNoCapture", PROMOTION_LINES, "b8T", "", "b8=R"},
+    {"PromotionWithoutLetter", PROMOTION_LINES, "b8", "", "b8=Q"},
+    {"CheckAnnounced", {"e4", "f6"}, "Qh5+", " Jaque\n", "Qh5+"},
+    {"CheckAnnouncedWithoutTheMark", {"e4", "f6"}, "Dh5", " Jaque\n", "Qh5+"},
+    // Only "R" (the rey or a rook) leaves two readings; the letters of the
+    // message are the console's.
+    {"RookOrKing", ROOK_OR_KING_LINES, "Rd1", " La jugada Rd1 es ambigua: puede ser Rd1 (e1d1), Td1 (a1d1)\n", ""},
+    {"RookByItsSpanishLetter", ROOK_OR_KING_LINES, "Td1", "", "Rd1"},
+    {"KingByItsEnglishLetter", ROOK_OR_KING_LINES, "Kd1", "", "Kd1"},
+    {"TwoKnights", {"e4", "e5", "Nc3", "Nc6"}, "Ne2",
+     " La jugada Ne2 es ambigua: puede ser Cce2 (c3e2), Cge2 (g1e2)\n", ""},
+    {"NoMoveFits", {}, "Nf6", " Ninguna jugada legal corresponde a Nf6\n", ""},
+    {"NoPawnOnTheFile", QUEENS_GAMBIT_LINES, "bxd5", " Ninguna jugada legal corresponde a bxd5\n", ""},
+    {"CaptureWithoutItsFile", {}, "xe4", " Ninguna jugada legal corresponde a xe4\n", ""},
+    {"NotAMove", {}, "Ze4", "Jugada ilegal o Comando no reconocido\n", ""},
+    // The coordinate form keeps its own reading and refusal.
+    {"Coordinates", {}, "g1f3", "", "Nf3"},
+    {"CoordinatesRefused", {}, "g1g3", "Jugada ilegal o Comando no reconocido\n", ""},
+};
+
+class TypedLines : public testing::TestWithParam<TypedLineCase> {};
+
+TEST_P(TypedLines, GiveTheirMoveOrMessage) {
+  const TypedLineCase& t = GetParam();
+  Console c;
+  EXPECT_EQ(c.ask("DOS"), DOS_REPLY);
+  for (const std::string& line : t.setUp) ASSERT_EQ(c.ask(line), PROMPT) << line;
+  const std::string before = c.ask("PGN");
+  EXPECT_EQ(c.ask(t.typed), t.reply + PROMPT);
+  const std::string after = c.ask("PGN");
+  if (t.recorded.empty()) {
+    EXPECT_EQ(after, before);
+  } else {
+    const std::string ending = " " + t.recorded + " *\n\n" + PROMPT;
+    ASSERT_GE(after.size(), ending.size());
+    EXPECT_EQ(after.substr(after.size() - ending.size()), ending) << after;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, TypedLines, testing::ValuesIn(TYPED_LINES),
+                         [](const testing::TestParamInfo<TypedLineCase>& info) { return std::string(info.param.name); });
+
+// The engine's checking move is announced after its move and the side to
+// move, as the player's; a quiet move is not.
+TEST(ConsoleNotation, EngineCheckAnnounced) {
+  Console c;
+  EXPECT_EQ(c.ask("EDIT\n#\nKe1\nRa1\nPh2\nc\nKe8\nQa8\nPh7\n."), PROMPT);
+  EXPECT_EQ(c.ask("N\n13\n3"), " Nivel:  Ply: " + PROMPT);
+  const std::string think = c.ask("GO");
+  EXPECT_NE(think.find("Mi jugada: Ta1xa8"), std::string::npos) << think;
+  const std::string ending = console::BLACK_LINE + " Jaque\n" + PROMPT;
+  ASSERT_GE(think.size(), ending.size());
+  EXPECT_EQ(think.substr(think.size() - ending.size()), ending);
+  const std::string answer = c.ask("GO");
+  EXPECT_EQ(answer.find(" Jaque\n"), std::string::npos) << answer;
+}
+
 TEST(ConsoleNotation, StalemateAndInsufficientMaterialInTwoPlayerMode) {
   Console c;
   EXPECT_EQ(c.ask("EDIT\n#\nKf7\nQg5\nc\nKh8\n."), PROMPT);
