@@ -62,7 +62,7 @@ packages-test:
 
 play: packages-play
 	@$(MAKE) --no-print-directory engine
-	@# The engine ends with status 1 on every exit, as its protocol peers expect.
+	@# The engine ends with status 1 on every exit (most other engines end with 0).
 	$(BUILD)/velmora || true
 
 test: packages-test
