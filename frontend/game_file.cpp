@@ -513,8 +513,11 @@ class PgnReader {
 constexpr long MAX_FILE_BYTES = 4 << 20;
 
 bool readLines(const char* path, std::vector<SourceLine>& lines, std::string& why) {
-  if (pathKind(path) == PathKind::FOLDER) {
-    why = "es una carpeta";
+  // Only a plain file: a device or a pipe could be read without end, or
+  // wait for ever.
+  struct stat st;
+  if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+    why = S_ISDIR(st.st_mode) ? "es una carpeta" : "no es un fichero normal";
     return false;
   }
   std::FILE* f = std::fopen(path, "r");

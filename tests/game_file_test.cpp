@@ -339,6 +339,7 @@ TEST(LoadGame, FilesThatCannotBeRead) {
   EXPECT_EQ(c.ask("CARGAR " + folder.file("none.pgn")),
             " No se puede leer el fichero " + folder.file("none.pgn") + ": no existe\n" + PROMPT);
   EXPECT_EQ(c.ask("CARGAR /tmp"), " No se puede leer el fichero /tmp: es una carpeta\n" + PROMPT);
+  EXPECT_EQ(c.ask("CARGAR /dev/zero"), " No se puede leer el fichero /dev/zero: no es un fichero normal\n" + PROMPT);
   EXPECT_EQ(c.ask("CARGAR"), " Escriba CARGAR y el nombre del fichero, por ejemplo: cargar partida.pgn\n" + PROMPT);
   EXPECT_EQ(c.ask("D"), console::START_DIAGRAM + console::WHITE_LINE + PROMPT);
 }
