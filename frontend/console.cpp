@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "frontend/frontend.h"
@@ -197,9 +196,10 @@ static void announceCheck() {
 }
 
 // The engine thinks and plays; after its move, the end or draw it made, or
-// the check it gives, is announced. A mate the think has announced itself ("... ganan JAQUE MATE")
-// is not repeated; after the think's other mate texts, which end without a
-// line feed, the announcement starts a line of its own.
+// the check it gives, is announced. A mate the think has announced itself
+// ("... ganan JAQUE MATE") is not repeated; after the think's other mate
+// texts, which end without a line feed, the announcement starts a line of
+// its own.
 static void engineTurn() {
   const int before = gamePly;
   thinkAndMove();
@@ -269,8 +269,8 @@ static void hintCommand() {
                stdout);
     return;
   }
-  std::printf(" Pista: %s (%s), valoracion %.2f\n", sanText(best, legal, PieceLetters::SPANISH).c_str(), coordinateText(best).c_str(),
-              score / 100.0);
+  std::printf(" Pista: %s (%s), valoracion %.2f\n", sanText(best, legal, PieceLetters::SPANISH).c_str(),
+              coordinateText(best).c_str(), score / 100.0);
 }
 
 // "PGN": the game so far as a game record, on the screen.

@@ -73,7 +73,8 @@ static void nameIdleToken(const char* token) {
   else if (token[0] == '#')
     std::printf(" Editor: %s no coloca nada, vacia el tablero\n", token);
   else
-    std::printf(" Editor: %s no coloca nada (P N B R Q K y casilla, p. ej. Ke1; # vacia; c cambia el color; . termina)\n",
+    std::printf(" Editor: %s no coloca nada"
+                " (P N B R Q K y casilla, p. ej. Ke1; # vacia; c cambia el color; . termina)\n",
                 token);
 }
 

@@ -133,7 +133,8 @@ std::string pgnText() {
     text += "[White \"" + g.players[0] + "\"]\n[Black \"" + g.players[1] + "\"]\n[Result \"" + result + "\"]\n";
     if (g.fen != START_FEN) text += "[SetUp \"1\"]\n[FEN \"" + g.fen + "\"]\n";
     text += "\n";
-    if (last && *drawNames[static_cast<int>(record.end)] != 0) g.words.push_back(drawNames[static_cast<int>(record.end)]);
+    const char* drawName = drawNames[static_cast<int>(record.end)];
+    if (last && *drawName != 0) g.words.push_back(drawName);
     g.words.push_back(result);
     appendWrapped(text, g.words);
   }

@@ -34,7 +34,8 @@ const Step DOS = {"DOS", " Jugador-Jugador SI" + PROMPT};
 
 // The line that names a token placing nothing (at the console only).
 std::string idle(const std::string& token) {
-  return " Editor: " + token + " no coloca nada (P N B R Q K y casilla, p. ej. Ke1; # vacia; c cambia el color; . termina)\n";
+  return " Editor: " + token +
+         " no coloca nada (P N B R Q K y casilla, p. ej. Ke1; # vacia; c cambia el color; . termina)\n";
 }
 
 const std::string TWO_KINGS_AND_PAWN = diagram({"....r...", "........", "........", "........", "........",

@@ -519,8 +519,8 @@ TEST_P(TypedLines, GiveTheirMoveOrMessage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Console, TypedLines, testing::ValuesIn(TYPED_LINES),
-                         [](const testing::TestParamInfo<TypedLineCase>& info) { return std::string(info.param.name); });
+std::string typedLineName(const testing::TestParamInfo<TypedLineCase>& info) { return info.param.name; }
+INSTANTIATE_TEST_SUITE_P(Console, TypedLines, testing::ValuesIn(TYPED_LINES), typedLineName);
 
 // The engine's checking move is announced after its move and the side to
 // move, as the player's; a quiet move is not.
