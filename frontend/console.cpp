@@ -276,9 +276,19 @@ static void hintCommand() {
 // "PGN": the game so far as a game record, on the screen.
 static void pgnCommand() { std::printf("%s\n", pgnText().c_str()); }
 
+// A file name as typed, without the double quotes around it, if any
+// ("partida 1.pgn" in quotes names partida 1.pgn).
+static std::string fileName(const char* argument) {
+  std::string name(argument);
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+  return name;
+}
+
 // "GUARDAR FICHERO": the game record into a file. A file that is there
 // already is replaced only when the user answers SI.
-static void saveCommand(const char* path) {
+static void saveCommand(const char* argument) {
+  const std::string name = fileName(argument);
+  const char* path = name.c_str();
   if (*path == 0) {
     std::fputs(" Escriba GUARDAR y el nombre del fichero, por ejemplo: guardar partida.pgn\n", stdout);
     return;
@@ -302,7 +312,9 @@ static void saveCommand(const char* path) {
 
 // "CARGAR FICHERO": a game from a PGN file, or a position from a FEN line;
 // play goes on from its last position.
-static void loadCommand(const char* path) {
+static void loadCommand(const char* argument) {
+  const std::string name = fileName(argument);
+  const char* path = name.c_str();
   if (*path == 0) {
     std::fputs(" Escriba CARGAR y el nombre del fichero, por ejemplo: cargar partida.pgn\n", stdout);
     return;

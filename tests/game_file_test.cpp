@@ -239,6 +239,8 @@ TEST(LoadGame, FenLineContinuesFromItsPosition) {
   writeFile(file, "\n  4k3/8/8/8/8/8/4P3/4K3 b - - 0 1  \n\n");
   Console c;
   EXPECT_EQ(c.ask("CARGAR " + file), " Partida cargada de " + file + " (0 jugadas)\n" + console::BLACK_LINE + PROMPT);
+  // A name in double quotes is the name without them.
+  EXPECT_EQ(c.ask("CARGAR \"" + file + "\""), " Partida cargada de " + file + " (0 jugadas)\n" + console::BLACK_LINE + PROMPT);
   EXPECT_EQ(c.ask("D"), console::diagram({"....r...", "........", "........", "........", "........", "........",
                                           "....P...", "....R..."}) +
                             console::BLACK_LINE + PROMPT);
