@@ -240,7 +240,8 @@ TEST(LoadGame, FenLineContinuesFromItsPosition) {
   Console c;
   EXPECT_EQ(c.ask("CARGAR " + file), " Partida cargada de " + file + " (0 jugadas)\n" + console::BLACK_LINE + PROMPT);
   // A name in double quotes is the name without them.
-  EXPECT_EQ(c.ask("CARGAR \"" + file + "\""), " Partida cargada de " + file + " (0 jugadas)\n" + console::BLACK_LINE + PROMPT);
+  EXPECT_EQ(c.ask("CARGAR \"" + file + "\""),
+            " Partida cargada de " + file + " (0 jugadas)\n" + console::BLACK_LINE + PROMPT);
   EXPECT_EQ(c.ask("D"), console::diagram({"....r...", "........", "........", "........", "........", "........",
                                           "....P...", "....R..."}) +
                             console::BLACK_LINE + PROMPT);
