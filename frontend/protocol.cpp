@@ -241,6 +241,12 @@ static void printFeatures(ProtocolSession& session) {
 
 // ---- Moves excluded from the root ("exclude", "include") ----
 
+// A move in coordinates, as the protocol writes it ("e2e4", "e7e8q").
+static std::string moveText(const Move& m) {
+  char text[6];
+  return uciMoveText(m.from, m.to, m.promotion, text);
+}
+
 static bool sameMove(const Move& a, const Move& b) {
   return a.from == b.from && a.to == b.to && a.promotion == b.promotion;
 }
@@ -248,7 +254,7 @@ static bool sameMove(const Move& a, const Move& b) {
 // The legal move of that coordinate text ("e2e4", "e7e8q"), if any.
 static bool legalMoveNamed(const char* text, Move& out) {
   for (const Move& m : legalMoves())
-    if (coordinateText(m) == text) {
+    if (moveText(m) == text) {
       out = m;
       return true;
     }
@@ -505,7 +511,7 @@ static void ponder(ProtocolSession& s) {
       takeBackGameMove();
       return;
     }
-    s.ponderText = coordinateText(reply);
+    s.ponderText = moveText(reply);
     s.ponderHit = false;
     s.ponderTimeMs = -1;
     s.ponderPly = gamePly;
@@ -541,7 +547,7 @@ static void printStatus(ProtocolSession& s) {
   const long long nodes = nodeCount + quiescenceNodeCount + helperNodes();
   const RootProgress p = rootProgress;
   std::printf("stat01: %lld %lld %d %d %d", cs, nodes, iterationDepth, p.legalMoves - p.taken, p.legalMoves);
-  if (p.index >= 0) std::printf(" %s", coordinateText(moveStack[p.index]).c_str());
+  if (p.index >= 0) std::printf(" %s", moveText(moveStack[p.index]).c_str());
   std::printf("\n");
 }
 
@@ -550,7 +556,7 @@ static void printStatus(ProtocolSession& s) {
 static std::string bestRootMove() {
   for (int i = 0; i < moveListStart[1]; i++)
     if (bestLine[0].from != 0 && moveStack[i].from == bestLine[0].from && moveStack[i].to == bestLine[0].to)
-      return coordinateText(moveStack[i]);
+      return moveText(moveStack[i]);
   return "";
 }
 
@@ -566,7 +572,7 @@ static void hintCommand(ProtocolSession& s) {
     // A short search, as the console's hint: nothing else changes.
     Move best;
     int score;
-    if (searchHint(1000, 8, best, score)) move = coordinateText(best);
+    if (searchHint(1000, 8, best, score)) move = moveText(best);
   }
   if (!move.empty()) std::printf("Hint: %s\n", move.c_str());
 }
@@ -592,7 +598,7 @@ static void analyse(ProtocolSession& s) {
     // once) shows its line at the end, so that the analysis is never blank.
     if (!searchStopped() && bestLineDepth < 6 && bestLine[0].from != 0) {
       std::memcpy(pvTable[0], bestLine, sizeof bestLine);
-      printThinkingLine(bestLineDepth, bestLineScore);
+      printThinkingLine(bestLineDepth, bestLineScore, bestLineBound);
     }
     char status[128];
     s.lastAnalysisMove = bestRootMove();
@@ -635,9 +641,7 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
     editBoard();
     positionChanged(session);
   } else if (std::strcmp(word, "quit") == 0) {
-    releaseHashTables();
-    std::fflush(stdout);
-    std::exit(1);
+    quitProgram();
   } else if (std::strcmp(word, "undo") == 0) {
     if (gamePly >= 1) takeBackGameMove();
     positionChanged(session);

@@ -333,7 +333,7 @@ TEST(ProtocolPonder, MissPlaysTheRealMove) {
   ASSERT_FALSE(g.expected.empty());
   std::string other;
   for (const Move& m : legalMoves())
-    if (coordinateText(m) != g.expected) other = coordinateText(m);
+    if (vtest::moveText(m) != g.expected) other = vtest::moveText(m);
   ASSERT_TRUE(vtest::play(other));
   ASSERT_FALSE(other.empty());
   const std::string reply = g.s.moveAfter(other, 10000);
@@ -405,7 +405,7 @@ TEST(ProtocolPonder, CoresAndMemory) {
   EXPECT_EQ(s.ask("cores 1"), "");
   EXPECT_EQ(threadCount(pid), 1);
   EXPECT_TRUE(busy(pid));
-  const std::string other = coordinateText(legalMoves().front());
+  const std::string other = vtest::moveText(legalMoves().front());
   ASSERT_TRUE(vtest::play(other));
   const std::string next = s.moveAfter(other, 10000);
   EXPECT_TRUE(vtest::play(next)) << next;
