@@ -42,8 +42,16 @@ static const char* setMoveOverhead(int ms) {
   return nullptr;
 }
 
+// The count in force is always one that works: when the system grants
+// fewer threads than asked for, the engine searches with those it started.
 static const char* setThreads(int count) {
-  return setSearchThreads(count) ? nullptr : "not enough memory, the count is unchanged";
+  const int before = searchThreads();
+  if (setSearchThreads(count)) return nullptr;
+  if (searchThreads() == before) return "not enough memory, the count is unchanged";
+  static char refusal[80];
+  std::snprintf(refusal, sizeof refusal, "%d of %d threads could be started, searching with %d", searchThreads(), count,
+                searchThreads());
+  return refusal;
 }
 
 // The strength limit: UCI_LimitStrength switches it on, at UCI_Elo. The

@@ -64,7 +64,7 @@ int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck) {
   // move, internal deepening and first move before looking at the flag would
   // make the unwinding grow exponentially with the depth.
   if (parallelSearch && searchStopped()) return beta;
-  nodeCount++;
+  countNode(nodeCount);
 
   // The iteration limit answers every node below the root.
   if (maxDepth < 32) {

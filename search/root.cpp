@@ -87,12 +87,14 @@ static bool quietSearch = false;
 
 // Node budget of one think and the widest random bonus of a root move at a
 // limited strength, measured against a reference scale: 4000 nodes and up to
-// 100 centipawns at 1500 Elo; the nodes double every 66 Elo, and the bonus
-// shrinks by 1 centipawn per 5 Elo, to none at 2000 (about the engine's own
-// strength at fast time controls on that scale).
+// 100 centipawns at 1500 Elo; the nodes double every ELO_PER_DOUBLING Elo,
+// and the bonus shrinks by 1 centipawn per 5 Elo, to none at 2000. The
+// doubling step was measured between 1500 and 2000 (at 66, 1800 played
+// about 100 Elo above its number).
+constexpr double ELO_PER_DOUBLING = 92.0;
 static int64_t strengthNodeBudget() {
   if (strengthElo <= 0) return 0;
-  return static_cast<int64_t>(4000.0 * std::pow(2.0, (strengthElo - 1500) / 66.0));
+  return static_cast<int64_t>(4000.0 * std::pow(2.0, (strengthElo - 1500) / ELO_PER_DOUBLING));
 }
 static int strengthBonusRange() {
   if (strengthElo <= 0) return 0;
@@ -146,7 +148,10 @@ static bool helperSkipsDepth(int helper, int depth) {
 // legal root move has been taken as the best move. A helper (helper > 0)
 // prints nothing, leaves the clock to the main thread and searches the
 // depths helperSkipsDepth leaves it.
+thread_local uint64_t depthsSearched = 0;
+
 static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
+  depthsSearched = 0;
   int score = 0;
   bool easyMoveAllowed = true, firstIteration = true;
   const int64_t nodeBudget = strengthNodeBudget();
@@ -164,6 +169,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
       continue;
     }
 
+    depthsSearched |= uint64_t{1} << std::min(d, 63);
     int a = firstIteration ? -INFINITE_SCORE : score - 100;
     int b = firstIteration ? INFINITE_SCORE : score;
     firstIteration = false;
@@ -196,8 +202,9 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
         a = s;
         b = s + 1;
         accepted = true;
-        acceptRootLine(0, d, s, helper != 0);
-        if (d >= 6 && !quiet) printThinkingLine(d, s);
+        // The window carries the move's bonus; the score shown does not.
+        acceptRootLine(0, d, s - bonus, helper != 0);
+        if (d >= 6 && !quiet) printThinkingLine(d, s - bonus);
         if (s > MATE_THRESHOLD) return a;
         if (d >= 5 && legalRootMoves == 1) return a;
       } else if (s > a) {
@@ -212,9 +219,9 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
           a = s2;
           b = s2 + 1;
           accepted = true;
-          acceptRootLine(i, d, s2, helper != 0);
+          acceptRootLine(i, d, s2 - bonus, helper != 0);
           moveToFront(i);  // first, so that the thinking line finds its move in record 0
-          if (d >= 6 && !quiet) printThinkingLine(d, s2);
+          if (d >= 6 && !quiet) printThinkingLine(d, s2 - bonus);
           if (d >= 3) easyMoveAllowed = false;
         }
       }
@@ -225,11 +232,6 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
 }
 
 namespace {
-// The helpers are idle again when a think returns, however it returns.
-struct WaitForHelpers {
-  ~WaitForHelpers() { waitForHelpers(); }
-};
-
 // Debug builds: the position is consistent when a think starts and when it
 // ends, however it ends.
 struct ConsistentThink {
@@ -267,12 +269,16 @@ static int prepareRootList(int& legalRootMoves, bool& inCheck) {
 }
 
 static void zeroSearchCounters() {
-  quiescenceNodeCount = nodeCount = nullMovesSucceeded = nullMovesTried = 0;
+  // The node counters of a helper are read by the main thread meanwhile.
+  __atomic_store_n(&nodeCount, 0, __ATOMIC_RELAXED);
+  __atomic_store_n(&quiescenceNodeCount, 0, __ATOMIC_RELAXED);
+  nullMovesSucceeded = nullMovesTried = 0;
   ttHits = ttProbes = 0;
   lazyCount = fullCount = 0;
 }
 
 void helperSearch(int helper) {
+  depthsSearched = 0;
   int legalRootMoves;
   bool inCheck;
   const int n = prepareRootList(legalRootMoves, inCheck);
@@ -285,8 +291,9 @@ void helperSearch(int helper) {
 
 // The iterations over a prepared root list with legal moves; the move chosen
 // ends in record 0. Returns the score to announce. The helpers, if any, are
-// stopped on return but may still be unwinding (waitForHelpers).
-static int searchRootList(int n, int legalRootMoves) {
+// stopped on return but may still be unwinding until the end of the
+// caller's `helpers` scope.
+static int searchRootList(int n, int legalRootMoves, HelperSearch& helpers) {
   zeroSearchCounters();
   setStopSearch(0);
   startThinkClock();
@@ -297,9 +304,12 @@ static int searchRootList(int n, int legalRootMoves) {
   bestLineDepth = bestLineScore = 0;
   int score = 0;
   if (maxDepth >= 1) {
-    startHelpers();
+    // A limited strength searches with the main thread alone: its node
+    // budget then means the same search, so the same strength, at every
+    // thread count.
+    if (strengthElo == 0) helpers.start();
     score = iterate(n, legalRootMoves, accepted, 0);
-    stopHelpers();
+    helpers.stop();
   }
 
   // With no iteration, or a stop before any move was taken, the first legal
@@ -332,11 +342,12 @@ void thinkAndMove() {
   // The game's own move must fit on the undo stack (UCI does not play it).
   if (!uciMode && !gameMoveFits()) return;
 
-  const int score = searchRootList(n, legalRootMoves);
-  lastThinkScore = score;
   // Helpers stop while the move is named: the GUI's clock does not wait
-  // for them to be scheduled and unwind.
-  WaitForHelpers helpersIdle;
+  // for them to be scheduled and unwind. They are idle again when the think
+  // returns, however it returns.
+  HelperSearch helpers;
+  const int score = searchRootList(n, legalRootMoves, helpers);
+  lastThinkScore = score;
 
   if (uciMode) {
     // The move is only named: the GUI sends the whole game before every search.
@@ -387,8 +398,8 @@ bool searchHint(int timeMs, int depth, Move& best, int& score) {
   const int n = prepareRootList(legalRootMoves, inCheck);
   const bool found = legalRootMoves > 0;
   if (found) {
-    score = searchRootList(n, legalRootMoves);
-    waitForHelpers();
+    HelperSearch helpers;
+    score = searchRootList(n, legalRootMoves, helpers);
     best = moveStack[0];
   }
   quietSearch = false;

@@ -72,6 +72,10 @@ struct RootChoices {
   } moves[MAX_ROOT_CHOICES];
 };
 extern RootChoices rootChoices;
+// 1: the think may spend all of `level` (UCI "movetime"): iterations start
+// until the budget is spent, not only until 60 % of it. Set together with a
+// movesToGo of 1, so that the search stops at the budget.
+extern int wholeBudget;
 
 // The line of the last move the root accepted as best (from, to pairs ended
 // by from 0), with its iteration and score: what the final report of a
@@ -92,7 +96,7 @@ extern int lastThinkScore;
 bool searchHint(int timeMs, int depth, Move& best, int& score);
 
 // ---- Strength limit ----
-// A limited strength searches to a node budget (each 66 Elo less halves it)
+// A limited strength searches to a node budget (each 92 Elo less halves it)
 // within the think's time, and adds to every root move's score a small bonus
 // drawn from the seed, the position and the move, so that one of the
 // near-best moves is played; weaker settings draw larger bonuses.
@@ -111,28 +115,58 @@ int quiescence(int alpha, int beta, int depth);
 // The main thread searches, keeps the clock, reads input, prints and plays;
 // helper threads search the same root with copies of its position and
 // share only the transposition table (a lazy parallel search). They are
-// started when the count changes and wait between searches.
+// started when the count changes and wait between searches. A search at a
+// limited strength runs on the main thread alone (see the strength limit).
 constexpr int MAX_SEARCH_THREADS = 64;
 // Sets the number of search threads, 1 .. MAX_SEARCH_THREADS, starting or
 // ending helpers and obtaining their tables. False, with nothing changed,
-// when the memory for them cannot be obtained. Never called during a search.
+// when the memory for them cannot be obtained; false also when the system
+// grants fewer threads than asked for: those started are kept, and
+// searchThreads() tells the count in force. Never called during a search.
 bool setSearchThreads(int count);
 int searchThreads();
 // Whether helpers exist (set with the count, read by every search thread).
 extern int parallelSearch;
-// The root's part: the helpers start on the root of the main thread's
-// position; stopHelpers sets the stop flag, and while they unwind the main
-// thread names its move; waitForHelpers waits until all are idle (and puts
-// the main thread's stop flag back as its search left it), before the
-// caller changes anything they read.
+// The pool's steps, main thread only: idle -> running (startHelpers: the
+// helpers start on the root of the main thread's position) -> stopping
+// (stopHelpers sets the stop flag; while they unwind the main thread names
+// its move) -> idle (waitForHelpers waits until all are idle and puts the
+// main thread's stop flag back as its search left it). waitForHelpers
+// without stopHelpers waits for the helpers to end by themselves (a depth
+// limit); it never returns while one searches.
 void startHelpers();
 void stopHelpers();
 void waitForHelpers();
-// Nodes the helpers have searched so far in the current search (published
-// every few thousand nodes), and whether this thread is a helper.
+bool helpersIdle();
+// The helpers of one search: start() wakes them, stop() stops them, and the
+// end of the scope stops them if need be and waits until all are idle, so
+// that no helper outlives the search it was started for.
+class HelperSearch {
+ public:
+  HelperSearch() = default;
+  HelperSearch(const HelperSearch&) = delete;
+  HelperSearch& operator=(const HelperSearch&) = delete;
+  void start() { startHelpers(); }
+  void stop() { stopHelpers(); }
+  ~HelperSearch() {
+    stopHelpers();
+    waitForHelpers();
+  }
+};
+// The iterations the thread's last search began: bit d for depth d (63 for
+// deeper ones).
+extern thread_local uint64_t depthsSearched;
+// The last search of helper 1 .. searchThreads() - 1, once the pool is idle:
+// the key of the root it searched and its depthsSearched. False for no such
+// helper.
+bool helperReport(int helper, uint64_t& rootKey, uint64_t& depths);
+// Nodes (search and quiescence) the helpers have searched so far in the
+// current search: their own counters, read with relaxed loads.
 int64_t helperNodes();
 extern thread_local bool helperThread;
-void publishHelperNodes();  // a helper's count, for helperNodes
+// A node counted by the thread that searches it: a relaxed store, since
+// the main thread reads a helper's counters while it searches.
+inline void countNode(Counter& counter) { __atomic_store_n(&counter, counter + 1, __ATOMIC_RELAXED); }
 // A helper's search of the root: the iterations without output, clock or
 // move; the helper's number varies the depths it searches.
 void helperSearch(int helper);

@@ -61,7 +61,8 @@ long long elapsedSince(std::chrono::steady_clock::time_point start) {
 // A UCI session: the engine started and switched over by "uci".
 class Session {
  public:
-  Session() : engine_(engineBinary()) {
+  explicit Session(const std::string& path = engineBinary(), const std::vector<std::string>& args = {})
+      : engine_(path, args) {
     EXPECT_EQ(engine_.readUntil("Su jugada: "), FIRST_SCREEN);
     engine_.writeLine("uci");
     // The line feed ends the prompt's line, so the identification stands on lines of its own.
@@ -134,7 +135,9 @@ TEST(UciSession, EndOfInputReturnsToConsoleWhichEnds) {
 }
 
 // Refused lines are named in one "info string" line and change nothing: the
-// fool's-mate position set up first is still there afterwards.
+// fool's-mate game set up first is still there afterwards. A "go" after a
+// refused position has no position to search: it answers "bestmove 0000"
+// and says why, until a position is accepted again.
 TEST(UciSession, UnknownAndMalformedLinesChangeNothing) {
   Session s;
   EXPECT_EQ(s.ask(FOOLS_MATE), "");
@@ -155,7 +158,17 @@ TEST(UciSession, UnknownAndMalformedLinesChangeNothing) {
       {"setoption name Contempt value 1 2", "info string unknown option Contempt\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(s.ask(c.line), c.reply) << c.line;
-  EXPECT_EQ(Session::bestMove(s.search("go depth 3")), "d8h4");
+  const std::string refused = "info string no position to search, the last position was refused\nbestmove 0000\n";
+  for (const char* go : {"go depth 3", "go infinite", "go ponder wtime 1000 btime 1000"})
+    EXPECT_EQ(s.ask(go), refused) << go;
+  EXPECT_EQ(Session::bestMove(s.search(FOOLS_MATE + "\ngo depth 3")), "d8h4") << "the game went on";
+  for (const char* line : {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", "position begin"}) {
+    s.ask(line);
+    EXPECT_EQ(s.ask("go depth 3"), refused) << line;
+    EXPECT_EQ(s.ask("ucinewgame"), "");
+    vtest::setUp();
+    EXPECT_TRUE(vtest::play(Session::bestMove(s.search("go depth 3")))) << "a new game is a position";
+  }
 }
 
 // Every "go" gets exactly one "bestmove", whatever its words: a word the
@@ -168,7 +181,6 @@ TEST(UciSession, EveryGoIsAnswered) {
     const char* go;
     const char* named;  // the info strings before the search's own lines
   } cases[] = {
-      {"go", ""},
       {"go depth 3", ""},
       {"go nodes 1000", ""},
       {"go mate 1", ""},
@@ -182,7 +194,7 @@ TEST(UciSession, EveryGoIsAnswered) {
       {"go frobnicate depth 3", "info string unknown go argument frobnicate\n"},
       {"go frob 12 nicate depth 3 wibble", "info string unknown go argument frob 12 nicate\n"
                                            "info string unknown go argument wibble\n"},
-      {"go searchmoves e2e4 d8h4", "info string searchmoves: no legal move e2e4\n"},
+      {"go searchmoves e2e4 d8h4 depth 3", "info string searchmoves: no legal move e2e4\n"},
       {"go searchmoves e2e4 depth 3",
        "info string searchmoves: no legal move e2e4\ninfo string searchmoves: none legal, every move is searched\n"},
   };
@@ -192,8 +204,9 @@ TEST(UciSession, EveryGoIsAnswered) {
     EXPECT_EQ(Session::bestMove(out), "d8h4") << c.go;
     EXPECT_EQ(s.ask(""), "") << c.go << ": one bestmove only";
   }
-  // "go ponder" and "go infinite" name their move on "stop".
-  for (const char* go : {"go ponder wtime 1000 btime 1000", "go infinite", "go infinite ponder movetime 10"}) {
+  // "go ponder", "go infinite" and a "go" without limits name their move on "stop".
+  for (const char* go : {"go ponder wtime 1000 btime 1000", "go infinite", "go infinite ponder movetime 10", "go",
+                         "go searchmoves d8h4"}) {
     s.engine().writeLine(go);
     EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos) << go;
     s.engine().writeLine("stop");
@@ -344,7 +357,7 @@ TEST(UciSession, BestMoveIsNamedNotPlayed) {
   }
   // No legal move: mated or stalemated.
   EXPECT_EQ(Session::bestMove(s.search(FOOLS_MATE + " d8h4\ngo depth 3")), "0000");
-  EXPECT_EQ(Session::bestMove(s.search("position fen k7/2Q5/1K6/8/8/8/8/8 b - - 0 1\ngo")), "0000");
+  EXPECT_EQ(Session::bestMove(s.search("position fen k7/2Q5/1K6/8/8/8/8/8 b - - 0 1\ngo depth 4")), "0000");
   EXPECT_EQ(Session::bestMove(s.search("position fen 7k/P7/8/8/8/8/8/K7 w - - 0 1\ngo depth 7")), "a7a8q");
 }
 
@@ -358,6 +371,74 @@ TEST(UciSession, MoveTimeIsABudgetNotPassed) {
   EXPECT_GE(ms, 240) << out;
   EXPECT_LT(ms, 2500) << out;
   for (const Info& line : infoLines(out)) EXPECT_EQ(line.score.substr(0, 3), "cp ");
+}
+
+// Whatever the clock, the move named is that of a whole first iteration: at
+// least one ply is searched, also with no time left at all.
+TEST(UciClock, AtLeastOnePlyWhateverTheClock) {
+  Session s;
+  for (const char* go : {"go wtime 50 btime 30", "go wtime 1 btime 1", "go wtime 0 btime 0 movestogo 1",
+                         "go wtime -100 btime 500", "go movetime 0", "go movetime 1"}) {
+    EXPECT_EQ(s.ask("position fen " + ITALIAN), "");
+    const auto start = std::chrono::steady_clock::now();
+    const std::string out = s.search(go, 3000);
+    EXPECT_LT(elapsedSince(start), 500) << go;
+    const std::vector<Info> lines = infoLines(out);
+    ASSERT_FALSE(lines.empty()) << go << "\n" << out;
+    EXPECT_GE(lines.back().depth, 1) << go << "\n" << out;
+    EXPECT_GT(lines.back().nodes, 0) << go << "\n" << out;
+    vtest::setUp(ITALIAN.c_str());
+    EXPECT_TRUE(vtest::play(Session::bestMove(out))) << go;
+  }
+}
+
+// "go movetime T" spends T less the move overhead: iterations start until
+// the budget is spent, and the one running stops at it.
+TEST(UciClock, MoveTimeIsUsedToTheOverhead) {
+  Session s;
+  EXPECT_EQ(s.ask("setoption name Move Overhead value 100\nposition startpos"), "");
+  for (const int movetime : {500, 1200}) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string out = s.search("go movetime " + std::to_string(movetime));
+    const long long ms = elapsedSince(start);
+    EXPECT_GE(ms, movetime - 100) << out;
+    EXPECT_LT(ms, movetime + 150) << out;
+  }
+}
+
+// "ponderhit" puts in force the clock of its "go" for the side to move at
+// the root, whenever it arrives: a GUI whose opponent answers at once sends
+// it right behind "go ponder", before the search first looks at its input,
+// which it does a ply below the root, with the other side to move. Each case
+// leaves the engine little time and the opponent plenty.
+TEST(UciClock, PonderhitAtOnceUsesTheEnginesClock) {
+  Session s;
+  EXPECT_EQ(s.ask("setoption name Ponder value true"), "");
+  const struct {
+    const char* position;
+    const char* go;
+    int flagMs;  // the engine's time
+  } cases[] = {
+      {"position startpos moves e2e4", "go ponder wtime 600000 btime 400 movestogo 2", 400},
+      {"position startpos moves e2e4 e7e5", "go ponder wtime 400 btime 600000 movestogo 2", 400},
+      {"position startpos moves e2e4", "go ponder wtime 600000 btime 1500 winc 0 binc 0", 1500},
+      {"position startpos moves e2e4 e7e5", "go ponder wtime 1500 btime 600000 movestogo 1", 1500},
+  };
+  for (const auto& c : cases) {
+    for (const int delayMs : {0, 60, 130}) {
+      EXPECT_EQ(s.ask(c.position), "");
+      const auto start = std::chrono::steady_clock::now();
+      if (delayMs == 0) {
+        s.engine().write(std::string(c.go) + "\nponderhit\n");
+      } else {
+        s.engine().writeLine(c.go);
+        usleep(delayMs * 1000);
+        s.engine().writeLine("ponderhit");
+      }
+      const std::string out = s.readBestMove(5000);
+      EXPECT_LT(elapsedSince(start), c.flagMs * 3 / 4) << c.position << " " << c.go << ", ponderhit after " << delayMs << " ms";
+    }
+  }
 }
 
 // The engine's own clock counts: Black to move with two seconds and one move
@@ -680,6 +761,25 @@ TEST(UciSession, StrengthLimit) {
             "info string option UCI_Elo takes a number from 1000 to 2200, not '900'\n");
 }
 
+// The strength limit's bonuses shift the root's window, never the score shown:
+// mated in one is "mate -1" at every setting, as at full strength.
+TEST(UciSession, StrengthLimitShowsTrueScores) {
+  const std::string mated = "position fen 6k1/pp3Q1p/n3B1p1/1pP5/4r3/8/7P/3R3K b - - 0 41";
+  for (const char* elo : {"1000", "1500", "1900", "0"}) {
+    Session s;
+    if (std::string(elo) != "0") {
+      EXPECT_EQ(s.ask(std::string("setoption name UCI_Elo value ") + elo + "\nsetoption name UCI_LimitStrength value true"), "");
+    }
+    EXPECT_EQ(s.ask(mated), "");
+    const std::string out = s.search("go wtime 3000 btime 3000 winc 100 binc 100");
+    const std::vector<Info> lines = infoLines(out);
+    ASSERT_FALSE(lines.empty()) << elo << "\n" << out;
+    EXPECT_EQ(lines.back().score, "mate -1") << elo << "\n" << out;
+    for (const Info& line : lines)
+      EXPECT_TRUE(line.score == "mate -1" || line.score.substr(0, 3) == "cp ") << elo << "\n" << out;
+  }
+}
+
 TEST(UciSession, LongGameInOneLine) {
   Session s;
   const std::vector<std::string> game = shufflingGame(1400);
@@ -769,6 +869,115 @@ TEST(UciThreads, HelpersSearchWithinTheLimits) {
   EXPECT_EQ(s.ask("setoption name Threads value 1"), "");
   out = s.search("position fen " + ITALIAN + "\ngo depth 6");
   EXPECT_TRUE(legalIn(ITALIAN, Session::bestMove(out))) << out;
+}
+
+// The Threads option starts helpers: their nodes show in the counts of the
+// lines, which a search of one thread gives node for node the same every time.
+TEST(UciThreads, HelpersAddTheirNodes) {
+  auto depthLines = [](int threads) {
+    Session s;
+    EXPECT_EQ(s.ask("setoption name Threads value " + std::to_string(threads)), "");
+    return infoLines(s.search("position fen " + ITALIAN + "\ngo depth 9", 60000));
+  };
+  const std::vector<Info> one = depthLines(1), again = depthLines(1), four = depthLines(4);
+  ASSERT_FALSE(one.empty());
+  ASSERT_EQ(again.size(), one.size());
+  for (size_t i = 0; i < one.size(); i++) EXPECT_EQ(again[i].nodes, one[i].nodes) << i;
+  ASSERT_FALSE(four.empty());
+  int same = 0;
+  for (const Info& line : four)
+    for (const Info& plain : one) same += line.depth == plain.depth && line.nodes == plain.nodes;
+  EXPECT_LT(same, static_cast<int>(four.size())) << "four threads searched as one";
+}
+
+// "go nodes N" and the last info line count the nodes of every thread: the
+// search stops at N nodes in all, and the line shows at least N. (The
+// helpers go on for the moment the main thread takes to look: some
+// thousands of nodes.)
+TEST(UciThreads, NodeLimitAndCountsOfEveryThread) {
+  Session s;
+  EXPECT_EQ(s.ask("setoption name Threads value 4\nposition fen " + ITALIAN), "");
+  for (long long n : {40000LL, 300000LL, 1000000LL}) {
+    const std::string out = s.search("go nodes " + std::to_string(n));
+    const long long nodes = Session::lastNodes(out);
+    EXPECT_GE(nodes, n) << n << ": " << out;
+    EXPECT_LE(nodes, n + n / 10 + 20000) << n << ": " << out;
+  }
+  // A search to a depth: the last line counts at least the nodes of the
+  // line before it (the helpers' nodes included in both).
+  const std::vector<Info> lines = infoLines(s.search("go depth 8"));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_GE(lines.back().nodes, lines[lines.size() - 2].nodes);
+}
+
+// Lines that arrive during a search with helpers: "isready" is answered at
+// once, "setoption" waits for the "bestmove" (the table and the threads
+// cannot change under the search) and is then obeyed in its order.
+TEST(UciThreads, OptionsDuringASearchWaitForItsEnd) {
+  Session s;
+  EXPECT_EQ(s.ask("setoption name Threads value 4\nposition fen " + ITALIAN), "");
+  s.engine().writeLine("go infinite");
+  s.engine().readFor(300);
+  s.engine().writeLine("setoption name Hash value 64\nsetoption name Threads value 2\nsetoption name Threads value 65\n"
+                       "setoption name UCI_Elo value 1000\nsetoption name UCI_LimitStrength value true\nisready");
+  const std::string ready = s.engine().readUntil("readyok\n", 2000);
+  EXPECT_NE(ready, "") << s.engine().pending();
+  EXPECT_EQ(ready.find("info string"), std::string::npos) << "obeyed during the search: " << ready;
+  s.engine().readFor(300);
+  s.engine().writeLine("stop");
+  std::string out = s.readBestMove(3000);
+  vtest::setUp(ITALIAN.c_str());
+  EXPECT_TRUE(vtest::play(Session::bestMove(out))) << out;
+  EXPECT_EQ(s.ask(""), "info string option Threads takes a number from 1 to 64, not '65'\n");
+  // The limit is in force: a few thousand nodes instead of a search to depth 8.
+  out = s.search("go depth 8");
+  EXPECT_LT(Session::lastNodes(out), 20000) << out;
+  EXPECT_EQ(s.ask("setoption name UCI_LimitStrength value false"), "");
+  EXPECT_GT(Session::lastNodes(s.search("go depth 8")), 20000);
+}
+
+// The end of input during a search stops it: the move is named and the
+// engine ends, with and without helpers.
+TEST(UciThreads, EndOfInputStopsTheSearch) {
+  for (const char* threads : {"1", "4"}) {
+    for (const char* go : {"go infinite", "go wtime 600000 btime 600000", "go depth 40", "go ponder wtime 600000 btime 600000"}) {
+      Session s;
+      EXPECT_EQ(s.ask(std::string("setoption name Threads value ") + threads + "\nposition startpos"), "");
+      s.engine().writeLine(go);
+      s.engine().readFor(200);
+      const auto start = std::chrono::steady_clock::now();
+      s.engine().closeInput();
+      const std::string end = s.engine().readToEnd(3000);
+      EXPECT_LT(elapsedSince(start), 1500) << threads << " " << go;
+      EXPECT_TRUE(std::regex_search(end, std::regex("\nbestmove [a-h][1-8][a-h][1-8][^\n]*\nSu jugada: $")))
+          << threads << " " << go << ": " << end;
+      EXPECT_EQ(s.engine().waitForExit(1000), 1) << threads << " " << go;
+    }
+  }
+}
+
+// When the system grants fewer threads than asked for (here under a limit
+// of the address space), the engine keeps the threads it started, says so,
+// answers "readyok" and searches with them; smaller counts work afterwards.
+TEST(UciThreads, ThreadsTheSystemRefuses) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the limit";
+#endif
+  Session s("/bin/sh", {"-c", std::string("ulimit -v 900000 && exec ") + engineBinary()});
+  const std::string answer = s.ask("setoption name Threads value 64");
+  EXPECT_TRUE(std::regex_match(answer, std::regex("info string option Threads: (\\d+) of 64 threads could be started, "
+                                                  "searching with \\1\n|"
+                                                  "info string option Threads: not enough memory, the count is unchanged\n")))
+      << answer;
+  vtest::setUp(ITALIAN.c_str());
+  std::string out = s.search("position fen " + ITALIAN + "\ngo depth 8", 60000);
+  EXPECT_TRUE(vtest::play(Session::bestMove(out))) << out;
+  EXPECT_EQ(s.ask("setoption name Threads value 3"), "");
+  vtest::setUp(ITALIAN.c_str());
+  out = s.search("go movetime 300");
+  EXPECT_TRUE(vtest::play(Session::bestMove(out))) << out;
+  s.engine().writeLine("quit");
+  EXPECT_EQ(s.engine().waitForExit(), 1);
 }
 
 // The table size: the default (32 MiB) is the engine's own table, so its node
@@ -888,10 +1097,14 @@ TEST(UciOptions, MoveOverheadComesOffTheClock) {
   g.timeMs[0] = 500;  // less than the overhead: the least budget
   applyGoLimits(g);
   EXPECT_EQ(level, 1);
+  // A fixed time: the overhead comes off it too, down to the least budget.
   GoLimits fixed;
+  fixed.moveTimeMs = 1500;
+  applyGoLimits(fixed);
+  EXPECT_EQ(level, 500);
   fixed.moveTimeMs = 700;
   applyGoLimits(fixed);
-  EXPECT_EQ(level, 700);
+  EXPECT_EQ(level, 1);
   moveOverheadMs = 0;
 }
 
