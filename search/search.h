@@ -156,10 +156,15 @@ class HelperSearch {
 // The iterations the thread's last search began: bit d for depth d (63 for
 // deeper ones).
 extern thread_local uint64_t depthsSearched;
-// The last search of helper 1 .. searchThreads() - 1, once the pool is idle:
-// the key of the root it searched and its depthsSearched. False for no such
-// helper.
-bool helperReport(int helper, uint64_t& rootKey, uint64_t& depths);
+// The last search of helper 1 .. searchThreads() - 1 as the helper itself
+// saw it when it ended: the key of the root it searched, its depthsSearched
+// and its nodes. False for no such helper, or while the pool is not idle.
+struct HelperReport {
+  uint64_t rootKey;
+  uint64_t depths;
+  int64_t nodes;
+};
+bool helperReport(int helper, HelperReport& report);
 // Nodes (search and quiescence) the helpers have searched so far in the
 // current search: their own counters, read with relaxed loads.
 int64_t helperNodes();

@@ -33,10 +33,8 @@ struct alignas(64) Helper {
   // reads with relaxed loads while the helper counts (countNode).
   std::atomic<Counter*> nodes{nullptr};
   std::atomic<Counter*> quiescenceNodes{nullptr};
-  // What the helper's last search was: its root's key and the depths it
-  // searched (written before it counts itself idle).
-  uint64_t rootKey = 0;
-  uint64_t depths = 0;
+  // What the helper's last search was (written before it counts itself idle).
+  HelperReport report{};
 };
 
 Helper* helpers[MAX_SEARCH_THREADS - 1];
@@ -97,8 +95,7 @@ void helperLoop(Helper* self, int number, int seenSearch) {
     const uint64_t root = hashKey;
     helperSearch(number);
     lock.lock();
-    self->rootKey = root;
-    self->depths = depthsSearched;
+    self->report = {root, depthsSearched, static_cast<int64_t>(nodeCount + quiescenceNodeCount)};
     if (--pool.running == 0) pool.idle.notify_all();
   }
 }
@@ -216,11 +213,10 @@ void waitForHelpers() {
 
 bool helpersIdle() { return pool.state == PoolState::IDLE; }
 
-bool helperReport(int helper, uint64_t& rootKey, uint64_t& depths) {
+bool helperReport(int helper, HelperReport& report) {
   if (helper < 1 || helper > helperCount || pool.state != PoolState::IDLE) return false;
   std::lock_guard<std::mutex> guard(pool.lock);
-  rootKey = helpers[helper - 1]->rootKey;
-  depths = helpers[helper - 1]->depths;
+  report = helpers[helper - 1]->report;
   return true;
 }
 

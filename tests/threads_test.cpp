@@ -112,16 +112,17 @@ TEST_F(Threads, HelpersSearchTheRootAtDepthsOfTheirOwn) {
     const Result r = think(fen, 4, 9);
     std::set<uint64_t> depthSets;
     for (int helper = 1; helper < 4; helper++) {
-      uint64_t key = 0, depths = 0;
-      ASSERT_TRUE(helperReport(helper, key, depths)) << helper;
-      EXPECT_EQ(key, r.rootKey) << fen << ", helper " << helper;
-      EXPECT_NE(depths, 0u) << fen << ", helper " << helper;
-      depthSets.insert(depths);
+      HelperReport report{};
+      ASSERT_TRUE(helperReport(helper, report)) << helper;
+      EXPECT_EQ(report.rootKey, r.rootKey) << fen << ", helper " << helper;
+      EXPECT_NE(report.depths, 0u) << fen << ", helper " << helper;
+      EXPECT_GT(report.nodes, 0) << fen << ", helper " << helper;
+      depthSets.insert(report.depths);
     }
     EXPECT_EQ(depthSets.size(), 3u) << fen << ": each helper skips depths of its own";
   }
-  uint64_t key, depths;
-  EXPECT_FALSE(helperReport(4, key, depths));
+  HelperReport report;
+  EXPECT_FALSE(helperReport(4, report));
 }
 
 // The node counts are those of every thread: a node limit stops the search of
@@ -132,6 +133,36 @@ TEST_F(Threads, NodeLimitCountsEveryThread) {
     EXPECT_GT(helperNodes(), 0) << limit;
     EXPECT_GE(r.nodes, limit);
     EXPECT_LE(r.nodes, limit + limit / 20 + 2000);
+  }
+}
+
+// The last info line of a UCI search counts every thread's nodes as they
+// stand when it is printed: after the helpers are idle, the counters have
+// grown only by the few nodes the helpers searched while they unwound.
+TEST_F(Threads, LastInfoLineCountsEveryThread) {
+  for (const int depth : {5, 6, 7, 8}) {
+    const QuietInput input;
+    ASSERT_TRUE(setSearchThreads(4));
+    vtest::setUp(ITALIAN);
+    level = DEPTH_ONLY_BUDGET_MS;
+    maxDepth = depth;
+    xboardMode = uciMode = 1;
+    const std::string out = printedBy(thinkAndMove);
+    xboardMode = uciMode = 0;
+    // Every thread's count as the thread itself left it.
+    long long total = nodeCount + quiescenceNodeCount;
+    for (int helper = 1; helper < 4; helper++) {
+      HelperReport report{};
+      ASSERT_TRUE(helperReport(helper, report));
+      total += report.nodes;
+    }
+    EXPECT_EQ(helperNodes() + nodeCount + quiescenceNodeCount, total) << "the live counts, once all are idle";
+    const size_t best = out.rfind("bestmove ");
+    const size_t nodes = out.rfind(" nodes ", best);
+    ASSERT_NE(nodes, std::string::npos) << out;
+    const long long printed = std::atoll(out.c_str() + nodes + 7);
+    EXPECT_LE(printed, total) << depth << "\n" << out;
+    EXPECT_GE(printed, total - 1500) << depth << "\n" << out;
   }
 }
 
