@@ -51,7 +51,16 @@ char* readCommand(const char* prompt, char* buffer, int size) {
   return buffer;
 }
 
-void connectSearchHooks() { searchHooks = SearchHooks{holdBestMove, printSideToMove, uciInputStopsSearch}; }
+// The search's one look at input: the UCI driver answers what it can and
+// tells whether the search must stop; in protocol mode any waiting line
+// stops it, at the console a key typed (not looked for by the quiescence
+// search).
+static bool inputStopsSearch(bool consolePolling) {
+  if (uciMode) return uciInputStopsSearch();
+  return xboardMode ? pollInput() : consolePolling && keyPressed();
+}
+
+void connectSearchHooks() { searchHooks = SearchHooks{printSideToMove, inputStopsSearch}; }
 
 void printSideToMove() {
   if (xboardMode) return;

@@ -44,8 +44,8 @@ void levelDialogue();  // console "N": level in seconds, or 13 and a depth
 // colour.
 void takeBackGameMove();
 // Hands the search what it calls back into the front end for (searchHooks):
-// the held UCI best move and the console's side-to-move line. Called once
-// at start-up, before any think.
+// its look at input and the console's side-to-move line. Called once at
+// start-up, before any think.
 void connectSearchHooks();
 // Releases the hash tables and ends the process with status 1 (every exit).
 [[noreturn]] void quitProgram();
@@ -192,10 +192,9 @@ void applyGoLimits(const GoLimits& limits);
 // true when one of them ("stop", "quit", or one that needs the engine idle,
 // left waiting) or the end of input ends the search.
 bool uciInputStopsSearch();
-// Called by the search before it names its move: after "go infinite" or
-// "go ponder" it waits for "stop" (or "ponderhit"), obeying the lines that
-// arrive meanwhile as during the search.
-void holdBestMove();
+// The "bestmove" line of the think just ended, with the move to ponder on
+// when there is one ("bestmove 0000" when the side to move had no move).
+void printBestMove();
 // Speaks UCI until standard input ends; "quit" ends the process.
 void uciLoop();
 

@@ -373,6 +373,8 @@ static void restrictRoot(const Words& texts) {
   if (!texts.empty() && rootChoices.count == 0) infoString("searchmoves: none legal, every move is searched");
 }
 
+static void holdBestMove();
+
 // "go": the limits hold for this search only; the settings are restored
 // afterwards, so a "go" without limits thinks with the current `level`.
 // Exactly one "bestmove" answers it.
@@ -410,6 +412,13 @@ static void goCommand(const Words& words) {
   session.ponderInfinite = limits.infinite;
   session.stopAsked = false;
   thinkAndMove();
+  holdBestMove();
+  if (lastThinkEnd == ThinkEnd::MOVE_CHOSEN) {
+    printFinalInfoLine();
+  } else {
+    printNoLegalMove(lastThinkEnd == ThinkEnd::MATED);
+  }
+  printBestMove();
   session.searching = session.holdMove = session.pondering = session.stopAsked = false;
   setClock(saved);
   maxDepth = savedDepth;
@@ -419,6 +428,19 @@ static void goCommand(const Words& words) {
   Words late;
   late.swap(session.lateOptions);
   for (const std::string& line : late) setOptionCommand(splitWords(line));
+}
+
+void printBestMove() {
+  if (lastThinkEnd != ThinkEnd::MOVE_CHOSEN) {
+    std::printf("bestmove 0000\n");
+  } else {
+    const Move& m = moveStack[0];
+    char text[6], reply[6];
+    std::printf("bestmove %s", uciMoveText(m.from, m.to, m.promotion, text));
+    if (ponderReply(reply)) std::printf(" ponder %s", reply);
+    std::printf("\n");
+  }
+  std::fflush(stdout);
 }
 
 // ---- Dispatcher ----
@@ -531,7 +553,10 @@ bool uciInputStopsSearch() {
   return session.stopAsked;
 }
 
-void holdBestMove() {
+// After "go infinite" or "go ponder" the move waits for "stop" (or
+// "ponderhit"); the lines that arrive meanwhile are obeyed as during the
+// search.
+static void holdBestMove() {
   std::string line;
   while (session.holdMove && !session.stopAsked) {
     std::fflush(stdout);

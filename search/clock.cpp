@@ -67,8 +67,9 @@ bool checkTimeAndInput(bool consolePolling) {
       return true;
     }
   }
-  // UCI answers some lines during the search and stops only for others.
-  const bool input = uciMode ? (searchHooks.uciInputStopsSearch != nullptr && searchHooks.uciInputStopsSearch()) : xboardMode ? pollInput() : (consolePolling && keyPressed());
+  const bool input = searchHooks.inputStopsSearch != nullptr ? searchHooks.inputStopsSearch(consolePolling)
+                     : xboardMode                         ? pollInput()
+                                                          : consolePolling && keyPressed();
   if (input) {
     setStopSearch(1);
     return true;

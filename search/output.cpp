@@ -28,7 +28,7 @@ static int legalMoveIndex(int from, int to) {
 // The reply to ponder on: the second move of the best line when the first
 // is record 0 (else the transposition table's move for the position after
 // it), if it is a legal move there. Writes its UCI text into out.
-static bool ponderMove(char* out) {
+bool ponderReply(char* out) {
   const Move& best = moveStack[0];
   const bool lineOfBest = bestLine[0].from == best.from && bestLine[0].to == best.to;
   SquarePair reply = lineOfBest ? bestLine[1] : SquarePair{0, 0};
@@ -52,13 +52,7 @@ void printMove(int index) {
   char from[3], to[3];
   squareName(m.from, from);
   squareName(m.to, to);
-  if (uciMode) {
-    char text[6], reply[6];
-    std::printf("bestmove %s", uciMoveText(m.from, m.to, m.promotion, text));
-    if (index == 0 && ponderMove(reply)) std::printf(" ponder %s", reply);
-    std::printf("\n");
-    std::fflush(stdout);
-  } else if (xboardMode) {
+  if (xboardMode) {
     std::printf("move %s%s", from, to);
     if (m.promotion) std::printf("%c", protocolPieceLetters[m.promotion]);
     std::printf("  \n");
@@ -185,8 +179,9 @@ void printMateAnnouncement(int score) {
 
 void printNoLegalMove(bool inCheck) {
   if (uciMode) {
-    // Mated: "mate 0", as the GUIs read it; stalemated: a draw.
-    std::printf("info depth 0 score %s time 0 nodes 0 nps 0\nbestmove 0000\n", inCheck ? "mate 0" : "cp 0");
+    // Mated: "mate 0", as the GUIs read it; stalemated: a draw. The UCI
+    // driver names the missing move.
+    std::printf("info depth 0 score %s time 0 nodes 0 nps 0\n", inCheck ? "mate 0" : "cp 0");
   } else if (inCheck) {
     if (!xboardMode) std::printf("\n MATE!!...\n");
   } else {

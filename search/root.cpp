@@ -326,6 +326,7 @@ static int searchRootList(int n, int legalRootMoves, HelperSearch& helpers) {
 }
 
 int lastThinkScore = 0;
+ThinkEnd lastThinkEnd = ThinkEnd::MOVE_CHOSEN;
 
 void thinkAndMove() {
   const ConsistentThink check;
@@ -334,9 +335,9 @@ void thinkAndMove() {
   bool inCheck;
   const int n = prepareRootList(legalRootMoves, inCheck);
   lastThinkScore = 0;
+  lastThinkEnd = legalRootMoves > 0 ? ThinkEnd::MOVE_CHOSEN : inCheck ? ThinkEnd::MATED : ThinkEnd::STALEMATE;
   if (legalRootMoves == 0) {
-    if (uciMode) callHook(searchHooks.holdBestMove);
-    printNoLegalMove(inCheck);
+    if (!uciMode) printNoLegalMove(inCheck);
     return;
   }
   // The game's own move must fit on the undo stack (UCI does not play it).
@@ -350,10 +351,9 @@ void thinkAndMove() {
   lastThinkScore = score;
 
   if (uciMode) {
-    // The move is only named: the GUI sends the whole game before every search.
-    callHook(searchHooks.holdBestMove);
-    printFinalInfoLine();
-    printMove(0);
+    // The UCI driver names the move (record 0) itself; it is not played:
+    // the GUI sends the whole game before every search.
+    return;
   } else if (xboardMode) {
     printMove(0);
     makeMove(0);

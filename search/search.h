@@ -88,6 +88,11 @@ extern int bestLineScore;
 void thinkAndMove();
 // Score the last think announced (0 when the side had no legal move).
 extern int lastThinkScore;
+// How the last think ended. In UCI mode a think prints only its progress
+// lines and plays nothing: the driver names the move (record 0 of the root
+// list) or the lack of one.
+enum class ThinkEnd { MOVE_CHOSEN, MATED, STALEMATE };
+extern ThinkEnd lastThinkEnd;
 // Searches the position without printing or playing, for at most timeMs
 // and depth iterations, at full strength; the move chosen goes to best and
 // its score to score. Leaves the position, the hash tables, the ordering
@@ -196,14 +201,14 @@ bool keyPressed();
 // The front end fills these in (connectSearchHooks) before any think; a hook
 // left empty does nothing.
 struct SearchHooks {
-  // UCI, before the best move is named: after "go infinite" it waits for
-  // "stop" (see the UCI driver).
-  void (*holdBestMove)();
   // Console, after the engine's move: the side-to-move line.
   void (*printSideToMove)();
-  // UCI, at each input poll: answers the lines that leave the search running
-  // and tells whether a line waiting needs the search stopped.
-  bool (*uciInputStopsSearch)();
+  // The search's one look at input, at each input poll of the main thread
+  // (consolePolling: off in the quiescence search): whether input needs the
+  // search stopped. The front end answers for its mode (UCI answers the
+  // lines that leave the search running). Left empty: pollInput() in
+  // protocol mode, keyPressed() at the console.
+  bool (*inputStopsSearch)(bool consolePolling);
 };
 extern SearchHooks searchHooks;
 
@@ -217,3 +222,6 @@ void printNoLegalMove(bool inCheck);
 // UCI: the last "info" line of a think (depth, score, time, nodes, nps and
 // the best line), printed before its "bestmove" whatever stopped it.
 void printFinalInfoLine();
+// UCI: the reply to ponder on after the move of record 0, in coordinates
+// (out holds 6 characters); false when there is none.
+bool ponderReply(char* out);

@@ -1113,6 +1113,7 @@ class UciOutput : public testing::Test {
   void SetUp() override {
     xboardMode = uciMode = 1;
     stopSearch = 0;
+    lastThinkEnd = ThinkEnd::MOVE_CHOSEN;
     nodeCount = 150000;
     quiescenceNodeCount = 30000;
   }
@@ -1169,7 +1170,7 @@ TEST_F(UciOutput, LinePromotionsAndLength) {
            {"a7a8", "h2h1", "a1a2", "h1a8", "a2b3", "a8a1"});
   const std::string out = printedBy([] { printThinkingLine(6, 0); });
   EXPECT_NE(out.find(" pv a7a8n h2h1q a1a2 h1a8 a2b3 a8a1\n"), std::string::npos) << out;
-  EXPECT_EQ(printedBy([] { printMove(0); }), "bestmove a7a8n\n");
+  EXPECT_EQ(printedBy(printBestMove), "bestmove a7a8n\n");
 
   // At most 12 moves, as in the xboard form.
   std::vector<std::string> shuffle;
@@ -1181,8 +1182,11 @@ TEST_F(UciOutput, LinePromotionsAndLength) {
 
   stopSearch = 1;
   EXPECT_EQ(printedBy([] { printThinkingLine(6, 0); }), "") << "an interrupted line prints nothing";
-  EXPECT_EQ(printedBy([] { printNoLegalMove(true); }), "info depth 0 score mate 0 time 0 nodes 0 nps 0\nbestmove 0000\n");
-  EXPECT_EQ(printedBy([] { printNoLegalMove(false); }), "info depth 0 score cp 0 time 0 nodes 0 nps 0\nbestmove 0000\n");
+  EXPECT_EQ(printedBy([] { printNoLegalMove(true); }), "info depth 0 score mate 0 time 0 nodes 0 nps 0\n");
+  EXPECT_EQ(printedBy([] { printNoLegalMove(false); }), "info depth 0 score cp 0 time 0 nodes 0 nps 0\n");
+  lastThinkEnd = ThinkEnd::MATED;
+  EXPECT_EQ(printedBy(printBestMove), "bestmove 0000\n");
+  lastThinkEnd = ThinkEnd::MOVE_CHOSEN;
 }
 
 // What one "go" sets, from the new-game settings (level 10000, maxDepth 64,
