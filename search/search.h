@@ -19,6 +19,29 @@ constexpr int MATE_ANNOUNCEMENT_PLIES = 29;
 // the per-ply tables.
 constexpr int SEARCH_PLY_LIMIT = MAX_GENERATION_PLY;
 
+// ---- What the search reads, and who may write it ----
+// | global                                               | during a search                         |
+// |------------------------------------------------------|-----------------------------------------|
+// | the position (board ... hashKey, undoStack, gamePly, | per thread (thread_local): a helper     |
+// | searchPly), moveStack, moveListStart, pvTable, the   | loads the main thread's position when   |
+// | ordering slots, evalCache, the eval's piece lists,   | it starts                               |
+// | iterationDepth, firstRootMove, the counters,         |                                         |
+// | depthsSearched, helperThread                         |                                         |
+// | nodeCount, quiescenceNodeCount of a helper           | per thread; written with countNode and  |
+// |                                                      | read by the main thread (relaxed)       |
+// | transTable entries                                   | shared, read and written by every       |
+// |                                                      | thread as relaxed atomics (check word)  |
+// | stopSearch                                           | shared: written by the main thread      |
+// |                                                      | (relaxed atomic), read by every thread  |
+// | maxDepth, nodeLimit, rootChoices, strengthElo,       | shared and read-only: set before the    |
+// | strengthSeed, parallelSearch, transTable,            | helpers start, never changed until all  |
+// | transTableSize, checkIntervalMask, the keys,         | are idle ("ponderhit" changes only the  |
+// | hashTableClearings, xboardMode, uciMode, testMode,   | clock below)                            |
+// | engineSide                                           |                                         |
+// | level, movesToGo, wholeBudget, searchStartMs,        | main thread only: its clock, input and  |
+// | deadlineMs, bestLine, bestLineDepth, bestLineScore,  | report; helpers never read them         |
+// | lastThinkScore, lastThinkEnd, searchHooks            |                                         |
+
 // ---- Search state ----
 // The counters are 64-bit: a long analysis passes 2^31 nodes in minutes.
 using Counter = long long;
