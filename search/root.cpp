@@ -87,14 +87,19 @@ static bool quietSearch = false;
 
 // Node budget of one think and the widest random bonus of a root move at a
 // limited strength, measured against a reference scale: 4000 nodes and up to
-// 100 centipawns at 1500 Elo; the nodes double every ELO_PER_DOUBLING Elo,
-// and the bonus shrinks by 1 centipawn per 5 Elo, to none at 2000. The
-// doubling step was measured between 1500 and 2000 (at 66, 1800 played
-// about 100 Elo above its number).
-constexpr double ELO_PER_DOUBLING = 92.0;
+// 100 centipawns at 1500 Elo. Up to 1800 the nodes double every 92 Elo; above
+// it, where the bonus is small and each Elo asks for more search, every 42.
+// The bonus shrinks by 1 centipawn per 5 Elo, to none at 2000. The steps were
+// measured against the scale at 1500, 1800 and 2000 (a single step of 66 Elo
+// played 1800 about 100 Elo above its number; one of 92 played 2000 some 200
+// below).
+constexpr int ELO_STEP_CHANGE = 1800;
+constexpr double ELO_PER_DOUBLING_BELOW = 92.0, ELO_PER_DOUBLING_ABOVE = 42.0;
 static int64_t strengthNodeBudget() {
   if (strengthElo <= 0) return 0;
-  return static_cast<int64_t>(4000.0 * std::pow(2.0, (strengthElo - 1500) / ELO_PER_DOUBLING));
+  const double doublings = (std::min(strengthElo, ELO_STEP_CHANGE) - 1500) / ELO_PER_DOUBLING_BELOW +
+                           std::max(strengthElo - ELO_STEP_CHANGE, 0) / ELO_PER_DOUBLING_ABOVE;
+  return static_cast<int64_t>(4000.0 * std::pow(2.0, doublings));
 }
 static int strengthBonusRange() {
   if (strengthElo <= 0) return 0;

@@ -124,7 +124,8 @@ extern ThinkEnd lastThinkEnd;
 bool searchHint(int timeMs, int depth, Move& best, int& score);
 
 // ---- Strength limit ----
-// A limited strength searches to a node budget (each 92 Elo less halves it)
+// A limited strength searches to a node budget (each 92 Elo less halves it
+// below 1800, each 42 above)
 // within the think's time, and adds to every root move's score a small bonus
 // drawn from the seed, the position and the move, so that one of the
 // near-best moves is played; weaker settings draw larger bonuses.

@@ -166,10 +166,22 @@ TEST_F(Threads, LastInfoLineCountsEveryThread) {
   }
 }
 
+// The helpers' stop leaves no trace: a think ends with the stop flag as the
+// main thread's own search left it, as at one thread (set only when a limit
+// or input stopped it).
+TEST_F(Threads, StopFlagAsTheMainSearchLeftIt) {
+  for (const int threads : {1, 4}) {
+    think(ITALIAN, threads, 7);
+    EXPECT_EQ(stopSearch, 0) << threads << " threads, a depth limit";
+    think(ITALIAN, threads, 64, 50000);
+    EXPECT_EQ(stopSearch, 1) << threads << " threads, a node limit";
+  }
+}
+
 // The strength limit searches with the main thread alone: at every thread
 // count the same seed plays the same search, node for node.
 TEST_F(Threads, StrengthLimitIsTheSameAtEveryThreadCount) {
-  for (const int elo : {1200, 1800, 2150}) {
+  for (const int elo : {1200, 1800, 1950}) {
     setStrengthLimit(elo, 99);
     const Result one = think(ITALIAN, 1, 64);
     const Result four = think(ITALIAN, 4, 64);

@@ -897,7 +897,8 @@ TEST(UciThreads, HelpersAddTheirNodes) {
 TEST(UciThreads, NodeLimitAndCountsOfEveryThread) {
   Session s;
   EXPECT_EQ(s.ask("setoption name Threads value 4\nposition fen " + ITALIAN), "");
-  for (long long n : {40000LL, 300000LL, 1000000LL}) {
+  // Largest first: the counts of a search are gone before the next one looks.
+  for (long long n : {1000000LL, 300000LL, 40000LL}) {
     const std::string out = s.search("go nodes " + std::to_string(n));
     const long long nodes = Session::lastNodes(out);
     EXPECT_GE(nodes, n) << n << ": " << out;
