@@ -127,10 +127,14 @@ void setStrengthLimit(int elo, uint32_t seed) {
 }
 
 // The search below a root move already made, seen from the root: the score
-// plus the move's bonus, for the window alpha .. beta of the root.
+// plus the move's bonus, for the window alpha .. beta of the root. An open
+// edge (INFINITE_SCORE) stays open below: shifted by the bonus it would shut
+// out the mate scores, which lie within a few points of it.
 static int searchBelowRoot(int bonus, int alpha, int beta, int depth) {
   if (bonus == 0) return -alphaBeta(-beta, -alpha, depth, 1, 2);
-  return bonus - alphaBeta(std::max(-INFINITE_SCORE, bonus - beta), std::min(INFINITE_SCORE, bonus - alpha), depth, 1, 2);
+  const int below = beta >= INFINITE_SCORE ? -INFINITE_SCORE : bonus - beta;
+  const int above = alpha <= -INFINITE_SCORE ? INFINITE_SCORE : bonus - alpha;
+  return bonus - alphaBeta(below, above, depth, 1, 2);
 }
 
 static int64_t searchedNodes() { return static_cast<int64_t>(nodeCount) + quiescenceNodeCount; }
@@ -326,8 +330,11 @@ static int searchRootList(int n, int legalRootMoves, HelperSearch& helpers) {
     bestLine[0] = {moveStack[0].from, moveStack[0].to};
     bestLine[1] = {0, 0};
   }
-  // At a limited strength the root scores carry the moves' bonuses.
-  return score - rootBonus(moveStack[0]);
+  // At a limited strength the root's window carries the bonus of whichever
+  // move set it: the score announced is that of the move chosen, as it was
+  // accepted, without its bonus.
+  if (strengthElo > 0 && accepted) return bestLineScore;
+  return score;
 }
 
 int lastThinkScore = 0;
