@@ -2,8 +2,8 @@
 // It keeps the GUI's game on the shared position (playing only the moves it
 // has not seen yet when the game goes on, so the transposition table and the
 // game history live on), turns the "go" limits into the budget `level` and
-// the depth limit the search obeys, and lets the search name its move: in
-// UCI mode the root prints "bestmove" and does not play it.
+// the depth limit the search obeys, and names the move the search chose: in
+// UCI mode the root neither plays nor names it.
 #include <sys/select.h>
 #include <unistd.h>
 
@@ -376,8 +376,8 @@ static void restrictRoot(const Words& texts) {
 static void holdBestMove();
 
 // "go": the limits hold for this search only; the settings are restored
-// afterwards, so a "go" without limits thinks with the current `level`.
-// Exactly one "bestmove" answers it.
+// afterwards. Exactly one "bestmove" answers it, printed here once the
+// search (and its helpers) are done.
 static void goCommand(const Words& words) {
   GoLimits limits;
   readGoLimits(words, limits);
