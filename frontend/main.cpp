@@ -1,5 +1,5 @@
-// Program entry: a new game, the banner with the side to move, then the
-// console dialogue, which ends the process itself.
+// Program entry: a new game, the banner with the side to move and the line
+// that says where the help is, then the console dialogue, which ends the process itself.
 #include <cstdio>
 
 #include "frontend/frontend.h"
@@ -12,5 +12,6 @@ int main() {
   newGame();
   std::printf("Velmora II %s  ", VERSION_TEXT);
   printSideToMove();
+  std::printf("%s", HELP_HINT);
   consoleLoop();
 }

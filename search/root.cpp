@@ -42,11 +42,12 @@ RootChoices rootChoices;
 SquarePair bestLine[PV_ROW_LENGTH];
 int bestLineDepth;
 int bestLineScore;
+ScoreBound bestLineBound;
 
 // Row 0 becomes record i's move and the line below it; the line is also
 // kept aside, since row 0 loses its first pair when the next root move is
 // taken up.
-static void acceptRootLine(int i, int depth, int score, bool helper) {
+static void acceptRootLine(int i, int depth, int score, ScoreBound bound, bool helper) {
   pvTable[0][0] = {moveStack[i].from, moveStack[i].to};
   int k = 0;
   while (k + 2 < PV_ROW_LENGTH && pvTable[1][k].from != 0) {
@@ -67,6 +68,7 @@ static void acceptRootLine(int i, int depth, int score, bool helper) {
   std::memcpy(bestLine, pvTable[0], sizeof(SquarePair) * static_cast<size_t>(k + 2));
   bestLineDepth = depth;
   bestLineScore = score;
+  bestLineBound = bound;
 }
 
 // "searchmoves": only the listed moves stay in the root list.
@@ -137,6 +139,17 @@ static int searchBelowRoot(int bonus, int alpha, int beta, int depth) {
   return bonus - alphaBeta(below, above, depth, 1, 2);
 }
 
+// What the result s of a search with the window lo .. hi tells: the value
+// itself inside the window, else a bound on the side the search left it.
+// A search again of a move that failed at `first` adds what the first search
+// knew: failing back at the same score there pins the value down.
+static ScoreBound boundOf(int s, int lo, int hi) {
+  return s <= lo ? ScoreBound::UPPER : s >= hi ? ScoreBound::LOWER : ScoreBound::EXACT;
+}
+static ScoreBound boundAgain(int s, int first, int lo, int hi) {
+  return s == first ? ScoreBound::EXACT : boundOf(s, lo, hi);
+}
+
 static int64_t searchedNodes() { return static_cast<int64_t>(nodeCount) + quiescenceNodeCount; }
 
 // Helpers skip some iterations so that at any moment they spread over
@@ -199,21 +212,26 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
       int s = searchBelowRoot(bonus, a, b, d - 1);
       takeBack();
       if (i == 0) {
+        ScoreBound bound = boundOf(s, a, b);
         if (s < a) {
           makeMove(0);
-          s = searchBelowRoot(bonus, -INFINITE_SCORE, s, d - 1);
+          const int first = s;
+          s = searchBelowRoot(bonus, -INFINITE_SCORE, first, d - 1);
           takeBack();
+          bound = boundAgain(s, first, -INFINITE_SCORE, first);
         } else if (s >= b) {
           makeMove(0);
-          s = searchBelowRoot(bonus, s, INFINITE_SCORE, d - 1);
+          const int first = s;
+          s = searchBelowRoot(bonus, first, INFINITE_SCORE, d - 1);
           takeBack();
+          bound = boundAgain(s, first, first, INFINITE_SCORE);
         }
         a = s;
         b = s + 1;
         accepted = true;
         // The window carries the move's bonus; the score shown does not.
-        acceptRootLine(0, d, s - bonus, helper != 0);
-        if (d >= 6 && !quiet) printThinkingLine(d, s - bonus);
+        acceptRootLine(0, d, s - bonus, bound, helper != 0);
+        if (d >= 6 && !quiet) printThinkingLine(d, s - bonus, bound);
         if (s > MATE_THRESHOLD) return a;
         if (d >= 5 && legalRootMoves == 1) return a;
       } else if (s > a) {
@@ -228,9 +246,10 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
           a = s2;
           b = s2 + 1;
           accepted = true;
-          acceptRootLine(i, d, s2 - bonus, helper != 0);
+          const ScoreBound bound = boundAgain(s2, s, s, INFINITE_SCORE);
+          acceptRootLine(i, d, s2 - bonus, bound, helper != 0);
           moveToFront(i);  // first, so that the thinking line finds its move in record 0
-          if (d >= 6 && !quiet) printThinkingLine(d, s2 - bonus);
+          if (d >= 6 && !quiet) printThinkingLine(d, s2 - bonus, bound);
           if (d >= 3) easyMoveAllowed = false;
         }
       }
@@ -264,7 +283,7 @@ static int prepareRootList(int& legalRootMoves, bool& inCheck) {
     if (moveStack[i].captured != KING && (rootChoices.count == 0 || chosenAtRoot(moveStack[i])))
       moveStack[n++] = moveStack[i];
   moveListStart[1] = n;
-  inCheck = isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove) != 0;
+  inCheck = sideToMoveInCheck() != 0;
 
   // The root list is sorted once; later iterations only move a new best
   // move to the front.
@@ -311,6 +330,7 @@ static int searchRootList(int n, int legalRootMoves, HelperSearch& helpers) {
   iterationDepth = 1;
   bestLine[0] = {0, 0};
   bestLineDepth = bestLineScore = 0;
+  bestLineBound = ScoreBound::EXACT;
   int score = 0;
   if (maxDepth >= 1) {
     // A limited strength searches with the main thread alone: its node
@@ -373,7 +393,7 @@ void thinkAndMove() {
     printSummary();
     makeMove(0);
     if (!testMode) callHook(searchHooks.printSideToMove);
-    if (score >= MATE_SCORE - MATE_ANNOUNCEMENT_PLIES) printMateAnnouncement(score);
+    if (score >= MATE_ANNOUNCED) printMateAnnouncement(score);
   }
   std::fflush(stdout);
 }
@@ -397,7 +417,7 @@ bool searchHint(int timeMs, int depth, Move& best, int& score) {
   SquarePair savedBestLine[PV_ROW_LENGTH];
   std::memcpy(savedBestLine, bestLine, sizeof bestLine);
   const auto savedSettings = std::make_tuple(level, maxDepth, iterationDepth, strengthElo, firstRootMove, stopSearch,
-                                             searchStartMs, deadlineMs, bestLineDepth, bestLineScore, nodeLimit);
+                                             searchStartMs, bestLineDepth, bestLineScore, bestLineBound, nodeLimit);
   const SquarePair savedHashMove = hashMove;
 
   level = timeMs;
@@ -426,8 +446,8 @@ bool searchHint(int timeMs, int depth, Move& best, int& score) {
   std::memcpy(killer2, savedKillers[2], sizeof killer2);
   std::memcpy(pvTable, savedPv, sizeof pvTable);
   std::memcpy(bestLine, savedBestLine, sizeof bestLine);
-  std::tie(level, maxDepth, iterationDepth, strengthElo, firstRootMove, stopSearch, searchStartMs, deadlineMs,
-           bestLineDepth, bestLineScore, nodeLimit) = savedSettings;
+  std::tie(level, maxDepth, iterationDepth, strengthElo, firstRootMove, stopSearch, searchStartMs,
+           bestLineDepth, bestLineScore, bestLineBound, nodeLimit) = savedSettings;
   hashMove = savedHashMove;
   searchPly = 0;
   return found;

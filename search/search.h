@@ -10,9 +10,19 @@
 constexpr int INFINITE_SCORE = 32000;
 constexpr int MATE_SCORE = 31999;
 constexpr int MATE_THRESHOLD = 31900;
+// Beyond any score the evaluation can give: one side's men are worth at most
+// 11250 (nine queens, two rooks, two bishops, two knights) and the positional
+// terms stay far below the rest. A score between this and MATE_THRESHOLD is
+// a search artefact (a bound clamped in the table), never a true value.
+constexpr int EVALUATION_LIMIT = 20000;
+// What a score reported by the root says of the position: its value, or
+// only a bound of it, when the root's window cut the search on that side.
+enum class ScoreBound { EXACT, LOWER, UPPER };
 constexpr int BOUND_SCORE_LIMIT = 31744;
-// The console announces a mate found within this many plies.
+// The console announces a mate found within this many plies: a think whose
+// score reaches MATE_ANNOUNCED (31970) has printed the mate text.
 constexpr int MATE_ANNOUNCEMENT_PLIES = 29;
+constexpr int MATE_ANNOUNCED = MATE_SCORE - MATE_ANNOUNCEMENT_PLIES;
 
 // Nodes at this distance from the root are answered by the static
 // evaluation: check extensions could otherwise carry a line past the end of
@@ -39,7 +49,7 @@ constexpr int SEARCH_PLY_LIMIT = MAX_GENERATION_PLY;
 // | hashTableClearings, xboardMode, uciMode, testMode,   | clock below)                            |
 // | engineSide                                           |                                         |
 // | level, movesToGo, wholeBudget, searchStartMs,        | main thread only: its clock, input and  |
-// | deadlineMs, bestLine, bestLineDepth, bestLineScore,  | report; helpers never read them         |
+// | bestLine, bestLineDepth, bestLineScore, bestLineBound | report; helpers never read them         |
 // | lastThinkScore, lastThinkEnd, searchHooks            |                                         |
 
 // ---- Search state ----
@@ -106,6 +116,7 @@ extern int wholeBudget;
 extern SquarePair bestLine[PV_ROW_LENGTH];
 extern int bestLineDepth;
 extern int bestLineScore;
+extern ScoreBound bestLineBound;
 
 // ---- Search ----
 void thinkAndMove();
@@ -208,7 +219,6 @@ void helperSearch(int helper);
 // ---- Clock and input ----
 int64_t clockMs();
 extern int64_t searchStartMs;
-extern int64_t deadlineMs;
 void startThinkClock();
 bool iterationMayStart();
 bool recaptureTimeReached();
@@ -238,7 +248,9 @@ extern SearchHooks searchHooks;
 
 // ---- Output ----
 void printMove(int index);
-void printThinkingLine(int depth, int score);
+// The bound matters only to the UCI form, which names it; the other forms
+// print the score as they always have.
+void printThinkingLine(int depth, int score, ScoreBound bound = ScoreBound::EXACT);
 void printProgressLine(int depth, int moveNumber, int index);
 void printSummary();
 void printMateAnnouncement(int score);

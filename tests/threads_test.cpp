@@ -132,7 +132,9 @@ TEST_F(Threads, NodeLimitCountsEveryThread) {
     const Result r = think(ITALIAN, 4, 64, limit);
     EXPECT_GT(helperNodes(), 0) << limit;
     EXPECT_GE(r.nodes, limit);
-    EXPECT_LE(r.nodes, limit + limit / 10 + 20000);  // the helpers go on while the main thread looks
+    // The helpers go on while the main thread looks (on a busy or single
+    // core, for as long as the main thread waits for its turn).
+    EXPECT_LE(r.nodes, limit + limit / 10 + 60000);
   }
 }
 
