@@ -37,11 +37,16 @@ static bool readLine(char* buffer, int size) {
 
 bool consolePromptOpen = false;
 
+// The last command line as typed, before upper-casing: what a file name
+// given at the console is taken from.
+static char lineAsTyped[COMMAND_BUFFER_SIZE];
+
 bool readConsoleLine(const char* prompt, char* buffer, int size) {
   std::fputs(prompt, stdout);
   consolePromptOpen = true;
   std::fflush(stdout);
   if (!readLine(buffer, size)) return false;
+  if (size <= COMMAND_BUFFER_SIZE) std::memcpy(lineAsTyped, buffer, static_cast<size_t>(size));
   for (char* p = buffer; *p != 0; p++) *p = asciiUpper(*p);
   return true;
 }
@@ -51,7 +56,9 @@ char* readCommand(const char* prompt, char* buffer, int size) {
   return buffer;
 }
 
-void connectSearchHooks() { searchHooks = SearchHooks{holdBestMove, printSideToMove, uciInputStopsSearch}; }
+void connectSearchHooks() {
+  searchHooks = SearchHooks{holdBestMove, printSideToMove, uciInputStopsSearch, bookMoveForThink};
+}
 
 void printSideToMove() {
   if (xboardMode) return;
@@ -321,6 +328,35 @@ static void strengthCommand(const char* argument) {
   std::printf(" Fuerza: %d Elo\n", strengthElo);
 }
 
+// "LIBRO FILE": the engine plays from that opening book while it has a move
+// for the position; "LIBRO" alone: without a book. The file's name keeps
+// the letters as typed (the line itself is upper-cased).
+static void bookOffCommand() {
+  ownBook = false;
+  closeBook();
+  std::fputs(" Libro: sin libro\n", stdout);
+}
+static void bookCommand(const char* upperArgument) {
+  // The typed line is used when it is the line being obeyed.
+  const char* argument = upperArgument;
+  const size_t offset = static_cast<size_t>(6);
+  bool typed = std::strlen(lineAsTyped) > offset;
+  for (size_t i = 0; typed && i <= std::strlen(lineAsTyped); i++)
+    typed = asciiUpper(lineAsTyped[i]) == (i < offset ? "LIBRO "[i] : upperArgument[i - offset]);
+  if (typed) argument = lineAsTyped + offset;
+  std::string path(argument);
+  while (!path.empty() && path.front() == ' ') path.erase(path.begin());
+  while (!path.empty() && path.back() == ' ') path.pop_back();
+  const BookError e = openBook(path);
+  if (e != BookError::NONE) {
+    ownBook = false;
+    std::printf(" Libro: %s %s; se juega sin libro\n", path.c_str(), bookErrorText(e, true));
+    return;
+  }
+  ownBook = true;
+  std::printf(" Libro: %s\n", path.c_str());
+}
+
 // "DOS": the engine stops (or resumes) answering the user's moves.
 static void twoPlayerCommand() {
   twoPlayerMode = !twoPlayerMode;
@@ -354,6 +390,7 @@ static const ConsoleCommand consoleCommands[] = {
     {"PISTA", hintCommand},
     {"PGN", pgnCommand},
     {"FUERZA", strengthOffCommand},
+    {"LIBRO", bookOffCommand},
 };
 
 // Whether the line starts with two squares: the coordinate form ("E2E4",
@@ -426,6 +463,10 @@ void obeyConsoleLine(char* line) {
     }
   if (std::strncmp(line, "FUERZA ", 7) == 0) {
     strengthCommand(line + 7);
+    return;
+  }
+  if (std::strncmp(line, "LIBRO ", 6) == 0) {
+    bookCommand(line + 6);
     return;
   }
   playUserLine(line);

@@ -31,6 +31,8 @@ inline bool searchStopped() { return __atomic_load_n(&stopSearch, __ATOMIC_RELAX
 inline void setStopSearch(int value) { __atomic_store_n(&stopSearch, value, __ATOMIC_RELAXED); }
 extern thread_local int firstRootMove;
 extern thread_local Counter nodeCount;
+// The deepest ply a node of the current search has reached.
+extern thread_local int selDepth;
 extern thread_local Counter quiescenceNodeCount;
 extern thread_local Counter nullMovesTried;
 extern thread_local Counter nullMovesSucceeded;
@@ -52,6 +54,11 @@ bool ttProbe(TTProbeResult& found);
 // probe or setting hashMove.
 bool ttRead(TTProbeResult& found);
 void ttStore(int depth, int bound, int score, int from, int to);
+// While set, this thread's stores are dropped: the table keeps what the
+// main line's search put there (the extra lines of a multi-line search).
+extern thread_local bool ttFrozen;
+// Slots in use per mille, counted over the first thousand slots.
+int ttHashfull();
 int ttScoreToStore(int bound, int score);  // conversion for storage at searchPly
 int ttScoreFromStore(int stored);          // conversion back at searchPly
 // The key an entry answers to: its two key fields hold the key XORed with a
@@ -79,6 +86,15 @@ extern RootChoices rootChoices;
 extern SquarePair bestLine[PV_ROW_LENGTH];
 extern int bestLineDepth;
 extern int bestLineScore;
+
+// ---- Several lines (UCI MultiPV) ----
+// The think searches the best multiPv root moves (at most the legal ones)
+// and reports a line for each, best first. The first line is searched
+// exactly as with one line; the others after it, each iteration, with the
+// transposition table frozen and the ordering tables restored afterwards,
+// so that they change nothing the first line's search reads.
+constexpr int MAX_MULTI_PV = 256;
+extern int multiPv;
 
 // ---- Search ----
 void thinkAndMove();
@@ -165,6 +181,9 @@ struct SearchHooks {
   // UCI, at each input poll: answers the lines that leave the search running
   // and tells whether a line waiting needs the search stopped.
   bool (*uciInputStopsSearch)();
+  // At the start of a think: a move of the opening book to play without a
+  // search (from, to, promotion), or false to search.
+  bool (*bookMove)(int& from, int& to, int& promotion);
 };
 extern SearchHooks searchHooks;
 
@@ -175,6 +194,20 @@ void printProgressLine(int depth, int moveNumber, int index);
 void printSummary();
 void printMateAnnouncement(int score);
 void printNoLegalMove(bool inCheck);
+// A root move's line and score, for the reports of several lines.
+struct RootLineReport {
+  int score;
+  SquarePair line[PV_ROW_LENGTH];
+};
+// One iteration's lines: the first line, then count others, best first.
+void printRootLines(int depth, int firstScore, const SquarePair* firstLine, const RootLineReport* others, int count);
+// The line a GUI is shown: the moves of line (from, to pairs ended by from
+// 0) as far as they are legal, then the transposition table's moves from
+// the position reached, as long as they are legal and no position of the
+// line repeats. At most max moves go to out; returns their count. The
+// position, the table and every counter are left as they were.
+constexpr int GUI_LINE_MAX = MAX_GENERATION_PLY - 2;
+int guiLine(const SquarePair* line, Move* out, int max);
 // UCI: the last "info" line of a think (depth, score, time, nodes, nps and
 // the best line), printed before its "bestmove" whatever stopped it.
 void printFinalInfoLine();
