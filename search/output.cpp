@@ -75,6 +75,15 @@ void printProgressLine(int depth, int moveNumber, int index) {
   std::printf(" \r  ");
 }
 
+void printCurrentMove(int depth, int index, int number) {
+  if (elapsedMs() <= CURRENT_MOVE_AFTER_MS) return;
+  const Move& m = moveStack[index];
+  char text[6];
+  std::printf("info depth %d currmove %s currmovenumber %d\n", depth, uciMoveText(m.from, m.to, m.promotion, text),
+              number);
+  std::fflush(stdout);
+}
+
 static void printRootLine(int maxPairs) {
   char from[3], to[3];
   for (int i = 0; i < maxPairs && pvTable[0][i].from != 0; i++)

@@ -287,6 +287,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
     int a = firstIteration ? -INFINITE_SCORE : score - 100;
     int b = firstIteration ? INFINITE_SCORE : score;
     firstIteration = false;
+    int legalSearched = 0;
     for (int i = 0; i < n; i++) {
       if (searchStopped()) return a;
       // A limited strength stops once its nodes are spent and a move is chosen.
@@ -300,6 +301,8 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
         continue;
       }
       firstRootMove = i == 0;
+      legalSearched++;
+      if (uciMode && !quiet) printCurrentMove(d, i, legalSearched);
       const int bonus = rootBonus(moveStack[i]);
       int s = searchBelowRoot(bonus, a, b, d - 1);
       takeBack();

@@ -191,6 +191,11 @@ extern SearchHooks searchHooks;
 void printMove(int index);
 void printThinkingLine(int depth, int score);
 void printProgressLine(int depth, int moveNumber, int index);
+// UCI, before a root move is searched once the think has run for more than
+// CURRENT_MOVE_AFTER_MS: "info depth D currmove MOVE currmovenumber N" (N
+// counts the legal root moves from 1).
+constexpr int CURRENT_MOVE_AFTER_MS = 1000;
+void printCurrentMove(int depth, int index, int number);
 void printSummary();
 void printMateAnnouncement(int score);
 void printNoLegalMove(bool inCheck);
