@@ -61,6 +61,7 @@ bool checkTimeAndInput(bool consolePolling) {
       return true;
     }
   }
+  if (uciMode) reportSlowRootMove();
   // UCI answers some lines during the search and stops only for others.
   const bool input = uciMode ? (searchHooks.uciInputStopsSearch != nullptr && searchHooks.uciInputStopsSearch()) : xboardMode ? pollInput() : (consolePolling && keyPressed());
   if (input) {

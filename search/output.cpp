@@ -75,13 +75,34 @@ void printProgressLine(int depth, int moveNumber, int index) {
   std::printf(" \r  ");
 }
 
-void printCurrentMove(int depth, int index, int number) {
-  if (elapsedMs() <= CURRENT_MOVE_AFTER_MS) return;
-  const Move& m = moveStack[index];
+// The root move under search, until it has been reported.
+static struct {
+  bool pending;
+  int depth, number;
+  int64_t startMs;
   char text[6];
-  std::printf("info depth %d currmove %s currmovenumber %d\n", depth, uciMoveText(m.from, m.to, m.promotion, text),
-              number);
+} rootMove;
+
+static void printCurrentMove() {
+  rootMove.pending = false;
+  std::printf("info depth %d currmove %s currmovenumber %d\n", rootMove.depth, rootMove.text, rootMove.number);
   std::fflush(stdout);
+}
+
+void beginRootMove(int depth, int index, int number) {
+  const Move& m = moveStack[index];
+  rootMove.pending = true;
+  rootMove.depth = depth;
+  rootMove.number = number;
+  rootMove.startMs = clockMs();
+  uciMoveText(m.from, m.to, m.promotion, rootMove.text);
+  if (rootMove.startMs - searchStartMs > CURRENT_MOVE_AFTER_MS) printCurrentMove();
+}
+
+void endRootMove() { rootMove.pending = false; }
+
+void reportSlowRootMove() {
+  if (rootMove.pending && !searchStopped() && clockMs() - rootMove.startMs > CURRENT_MOVE_AFTER_MS) printCurrentMove();
 }
 
 static void printRootLine(int maxPairs) {

@@ -186,6 +186,7 @@ OrderingSnapshot orderingSnapshot;
 static void searchOtherLines(int n, int d, int lines) {
   otherLineCount = 0;
   if (lines <= 1 || searchStopped()) return;
+  endRootMove();
   orderingSnapshot.save();
   ttFrozen = true;
   std::vector<char> taken(static_cast<size_t>(n), 0);
@@ -302,7 +303,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
       }
       firstRootMove = i == 0;
       legalSearched++;
-      if (uciMode && !quiet) printCurrentMove(d, i, legalSearched);
+      if (uciMode && !quiet) beginRootMove(d, i, legalSearched);
       const int bonus = rootBonus(moveStack[i]);
       int s = searchBelowRoot(bonus, a, b, d - 1);
       takeBack();
@@ -423,6 +424,7 @@ static int searchRootList(int n, int legalRootMoves) {
   if (maxDepth >= 1) {
     startHelpers();
     score = iterate(n, legalRootMoves, accepted, 0);
+    endRootMove();
     stopHelpers();
   }
 

@@ -191,11 +191,15 @@ extern SearchHooks searchHooks;
 void printMove(int index);
 void printThinkingLine(int depth, int score);
 void printProgressLine(int depth, int moveNumber, int index);
-// UCI, before a root move is searched once the think has run for more than
-// CURRENT_MOVE_AFTER_MS: "info depth D currmove MOVE currmovenumber N" (N
-// counts the legal root moves from 1).
+// UCI: "info depth D currmove MOVE currmovenumber N" (N counts the legal
+// root moves from 1) for a root move that has been searched for more than
+// CURRENT_MOVE_AFTER_MS, and for every root move taken up once the think
+// has run that long. The root names each move as it takes it up; the
+// clock check reports one that is taking long.
 constexpr int CURRENT_MOVE_AFTER_MS = 1000;
-void printCurrentMove(int depth, int index, int number);
+void beginRootMove(int depth, int index, int number);
+void endRootMove();  // no root move is under search
+void reportSlowRootMove();
 void printSummary();
 void printMateAnnouncement(int score);
 void printNoLegalMove(bool inCheck);
