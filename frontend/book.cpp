@@ -196,6 +196,20 @@ bool drawBookMove(Move& chosen) {
   return false;
 }
 
+std::string useBookFile(const std::string& path) {
+  if (path.empty() || path == "<empty>") {
+    closeBook();
+    return "";
+  }
+  const BookError e = openBook(path);
+  if (e == BookError::NONE) return "";
+  return "'" + path + "' " + bookErrorText(e, false) + ", no book is used";
+}
+
+void useBookSeed(long long seed) {
+  setBookSeed(seed != 0 ? static_cast<uint64_t>(seed) : static_cast<uint64_t>(clockMs()));
+}
+
 bool bookMoveForThink(int& from, int& to, int& promotion) {
   Move m;
   if (!ownBook || bookSuspended || testMode || !drawBookMove(m)) return false;

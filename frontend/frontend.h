@@ -272,6 +272,11 @@ bool drawBookMove(Move& chosen);
 void setBookSeed(uint64_t seed);
 // The engine plays from the book (UCI OwnBook, console LIBRO).
 extern bool ownBook;
+// The protocols' book options: a file to use ("" or "<empty>": none), with
+// the English reason when it is refused (empty when taken); a seed for the
+// draws (0: from the clock).
+std::string useBookFile(const std::string& path);
+void useBookSeed(long long seed);
 // Set by a UCI "go" that analyses (infinite, searchmoves): no book move.
 extern bool bookSuspended;
 // The search's hook at the start of a think: a book move to play instead

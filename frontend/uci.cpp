@@ -364,7 +364,10 @@ static void goCommand(const Words& words) {
   session.ponderClock.ponder = false;
   session.levelBeforeGo = savedLevel;
   session.stopAsked = false;
+  // Analysis is never answered from the book.
+  bookSuspended = limits.infinite || !limits.searchMoves.empty();
   thinkAndMove();
+  bookSuspended = false;
   session.searching = session.holdMove = session.pondering = session.stopAsked = false;
   level = savedLevel;
   maxDepth = savedDepth;

@@ -80,20 +80,14 @@ static const char* setOwnBook(int on) {
 }
 
 static const char* setBookSeedOption(int seed) {
-  setBookSeed(seed != 0 ? static_cast<uint64_t>(seed) : static_cast<uint64_t>(clockMs()));
+  useBookSeed(seed);
   return nullptr;
 }
 
 static const char* setBookFile(const std::string& path) {
   static std::string refusal;
-  if (path.empty() || path == "<empty>") {
-    closeBook();
-    return nullptr;
-  }
-  const BookError e = openBook(path);
-  if (e == BookError::NONE) return nullptr;
-  refusal = "'" + path + "' " + bookErrorText(e, false) + ", no book is used";
-  return refusal.c_str();
+  refusal = useBookFile(path);
+  return refusal.empty() ? nullptr : refusal.c_str();
 }
 
 const UciOption uciOptions[] = {

@@ -310,6 +310,19 @@ TEST_F(BookFiles, ConsoleXboardAndUci) {
   engine.writeLine("position startpos");
   engine.writeLine("go depth 3");
   EXPECT_EQ(engine.readUntil("bestmove ").find("book"), std::string::npos);
+  engine.readUntil("\n");
+  // Analysis (infinite, searchmoves) is searched even with the book on.
+  engine.writeLine("setoption name BookFile value " + book);
+  for (const char* go : {"go infinite", "go depth 3 searchmoves e2e4 d2d4"}) {
+    engine.writeLine(go);
+    std::string out = engine.readFor(300);
+    engine.writeLine("stop");  // idle after the depth-limited one: ignored
+    if (out.find("bestmove ") == std::string::npos) out += engine.readUntil("bestmove ") + engine.readUntil("\n");
+    EXPECT_EQ(out.find("book"), std::string::npos) << go << ": " << out;
+    EXPECT_NE(out.find("info depth"), std::string::npos) << go << ": " << out;
+  }
+  engine.writeLine("go depth 3");
+  EXPECT_NE(engine.readUntil("bestmove ").find("info string book move"), std::string::npos);
   engine.writeLine("quit");
 }
 
