@@ -212,7 +212,7 @@ TEST(GuiLine, ReadsTheTableWithoutChangingIt) {
 // At depth 12 on the built-in positions: every UCI line is legal move by
 // move, the median line has at least 8 moves, and the scores are those of
 // the developer's tool (the same search in the xboard form).
-TEST(GuiLine, SlowWholeLinesAtDepthTwelve) {
+TEST(SlowGuiLine, WholeLinesAtDepthTwelve) {
   Uci uci;
   std::vector<size_t> lengths;
   for (const TestPosition& p : testPositions) {
