@@ -5,6 +5,40 @@
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 
+// ---- Phase and margins ----
+constexpr int ENDGAME_MATERIAL = 1700;
+constexpr int MIDDLEGAME_MATERIAL = 2170;
+constexpr int LAZY_MARGIN_NARROW = 150;
+constexpr int LAZY_MARGIN_WIDE = 320;
+constexpr int FULL_PIECE_MATERIAL = 3330;
+constexpr int INVALID_CACHE_SCORE = -32000;
+
+// Writes the score of the current position (for the given side to move) into
+// its cache entry, replacing whatever was there.
+void evalCacheStore(int score, int side);
+
+// ---- The rest of the working state (per side: White 0, Black 1) ----
+// Each side's men in scan order, rebuilt by every explained full evaluation
+// (the plain evaluation reads the men sets of the position instead).
+extern thread_local int pieceList[2][MAX_MEN];
+extern thread_local int pieceListLength[2];
+// Rebuilt by every full evaluation.
+// White: lowest rank of a white pawn on the file, 8 for none. Black: highest
+// rank of a black pawn, 1 for none. Files 0 and 9 always hold "none".
+extern thread_local int rearPawnRank[2][10];
+extern thread_local int knightCount[2];
+extern thread_local int bishopCount[2];
+extern thread_local int rookCount[2];
+extern thread_local int queenCount[2];
+// Squares remembered by the piece loops (0 = none).
+extern thread_local int firstKnight[2];
+extern thread_local int lastKnight[2];
+extern thread_local int firstRook[2];
+extern thread_local int lastRook[2];
+extern thread_local int queenSquare[2];
+extern thread_local int bishopSquare[2];  // latest bishop met, trapped or not
+extern thread_local int bishopColour[2];  // endgame: colour of the latest untrapped bishop, 2 for none
+
 // A piece-square table for both colours: value[side index][square], with 0 on
 // every cell outside the board.
 struct SideTable {

@@ -186,7 +186,7 @@ static void engineTurn() {
   if (gamePly == before) return;
   engineMoved[gamePly] = true;
   const GameEnd end = gameEnd();
-  const bool mateTextPrinted = lastThinkScore >= 31970;
+  const bool mateTextPrinted = lastThinkScore >= MATE_ANNOUNCED;
   if (end == GameEnd::NONE || (mateTextPrinted && (end == GameEnd::WHITE_MATES || end == GameEnd::BLACK_MATES)))
     return;
   if (mateTextPrinted) std::fputs("\n", stdout);
@@ -217,7 +217,7 @@ static void listMovesCommand() {
   for (const Move& m : legal) names.push_back(sanText(m, legal));
   std::sort(names.begin(), names.end());
   if (names.empty()) {
-    std::fputs(sideToMoveChecked() ? " Ninguna jugada legal: jaque mate\n" : " Ninguna jugada legal: rey ahogado\n",
+    std::fputs(sideToMoveInCheck() ? " Ninguna jugada legal: jaque mate\n" : " Ninguna jugada legal: rey ahogado\n",
                stdout);
     return;
   }
@@ -244,12 +244,13 @@ static void hintCommand() {
   int score = 0;
   const int timeMs = std::max(1, std::min(level, HINT_TIME_MS)), depth = std::max(1, std::min(maxDepth, HINT_DEPTH));
   if (!searchHint(timeMs, depth, best, score)) {
-    std::fputs(sideToMoveChecked() ? " Ninguna jugada legal: jaque mate\n" : " Ninguna jugada legal: rey ahogado\n",
+    std::fputs(sideToMoveInCheck() ? " Ninguna jugada legal: jaque mate\n" : " Ninguna jugada legal: rey ahogado\n",
                stdout);
     return;
   }
-  std::printf(" Pista: %s (%s), valoracion %.2f\n", sanText(best, legal).c_str(), coordinateText(best).c_str(),
-              score / 100.0);
+  char coordinates[6];
+  std::printf(" Pista: %s (%s), valoracion %.2f\n", sanText(best, legal).c_str(),
+              uciMoveText(best.from, best.to, best.promotion, coordinates), score / 100.0);
 }
 
 // "PGN": the game so far as a game record, on the screen.
@@ -411,7 +412,9 @@ static bool playNotatedMove(const char* line) {
     case SanMatch::SEVERAL: {
       const std::vector<Move> legal = legalMoves();
       std::vector<std::string> readings;
-      for (const Move& m : match.moves) readings.push_back(sanText(m, legal) + " (" + coordinateText(m) + ")");
+      char coordinates[6];
+      for (const Move& m : match.moves)
+        readings.push_back(sanText(m, legal) + " (" + uciMoveText(m.from, m.to, m.promotion, coordinates) + ")");
       std::sort(readings.begin(), readings.end());
       std::string choices;
       for (const std::string& r : readings) choices += (choices.empty() ? "" : ", ") + r;

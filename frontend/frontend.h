@@ -67,13 +67,10 @@ int enterUserMove(char* text);
 // The legal moves of the side to move, in the generator's order (made at
 // searchPly 0; the capture of a king is never one).
 std::vector<Move> legalMoves();
-bool sideToMoveChecked();
 // A legal move in standard algebraic notation with English letters ("Nf3",
 // "exd5", "O-O", "e8=Q", "Rae1"), with "+" for check and "#" for mate.
 // legal: the legal moves of the position (for the disambiguation).
 std::string sanText(const Move& m, const std::vector<Move>& legal);
-// A move in coordinates, as the protocols write it ("e2e4", "e7e8q").
-std::string coordinateText(const Move& m);
 // A typed move (upper case) read as standard or long algebraic notation:
 // English or Spanish piece letters, "x" or nothing for a capture, the start
 // square in part or whole, castling as O-O / 0-0, promotion as E8=Q or E8Q,
@@ -231,7 +228,6 @@ extern const UciOption uciOptions[];
 extern const int uciOptionCount;
 // What the options hold (each also has its own place elsewhere: the
 // table size in the position, for instance).
-extern int ponderOption;    // "Ponder": the GUI may send "go ponder"
 extern int moveOverheadMs;  // "Move Overhead": taken off the own clock before the budget
 // The "option" lines of the "uci" reply.
 void printUciOptions();

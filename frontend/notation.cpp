@@ -37,7 +37,6 @@ std::vector<Move> legalMoves() {
   return legalMovesAtPly();
 }
 
-bool sideToMoveChecked() { return isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove) != 0; }
 
 static const char SAN_LETTERS[] = "  NBRQK";  // English piece letters by type
 
@@ -77,18 +76,12 @@ std::string sanText(const Move& m, const std::vector<Move>& legal) {
   // Check, and mate when the side then to move has no legal answer.
   const int ply = searchPly;
   makeRecord(m);
-  if (sideToMoveChecked()) text += legalMovesAtPly().empty() ? '#' : '+';
+  if (sideToMoveInCheck()) text += legalMovesAtPly().empty() ? '#' : '+';
   takeBack();
   searchPly = ply;
   return text;
 }
 
-std::string coordinateText(const Move& m) {
-  char from[3], to[3];
-  std::string text = std::string(squareName(m.from, from)) + squareName(m.to, to);
-  if (m.promotion != 0) text += protocolPieceLetters[m.promotion];
-  return text;
-}
 
 // ---- Reading a typed move ----
 
@@ -324,15 +317,26 @@ GameRecord gameRecord() {
 
 // ---- Ends and draws ----
 
+// The key of the position as the draw rule sees it: an en-passant square
+// counts only when a legal move takes on it, so the position after a double
+// pawn step that no pawn can take is the same as the one reached again later
+// (the engine's own key keeps the square always, for the search's tables).
+static uint64_t repetitionKey() {
+  if (epSquare == 0) return hashKey;
+  for (const Move& m : legalMoves())
+    if (m.epVictim != 0) return hashKey;
+  return hashKey ^ epKeys[epSquare];
+}
+
 static int positionRepetitions() {
   const PositionSnapshot now;
-  const uint64_t key = hashKey;
+  const uint64_t key = repetitionKey();
   const int rights = castlingRights();
   int seen = 1;
   // Only positions since the last capture or pawn move can repeat this one.
   for (int back = 1; back <= now.saved.fiftyCounter && gamePly > 0; back++) {
     takeBackNewest();
-    if (hashKey == key && castlingRights() == rights) seen++;
+    if (repetitionKey() == key && castlingRights() == rights) seen++;
   }
   now.restore();
   return seen;
@@ -356,7 +360,7 @@ GameEnd gameEnd() {
   searchPly = 0;
   const bool noMove = legalMovesAtPly().empty();
   searchPly = ply;
-  if (noMove) return sideToMoveChecked() ? (sideToMove == WHITE ? GameEnd::BLACK_MATES : GameEnd::WHITE_MATES)
+  if (noMove) return sideToMoveInCheck() ? (sideToMove == WHITE ? GameEnd::BLACK_MATES : GameEnd::WHITE_MATES)
                                          : GameEnd::STALEMATE;
   if (insufficientMaterial()) return GameEnd::INSUFFICIENT_MATERIAL;
   if (fiftyCounter >= 100) return GameEnd::FIFTY_MOVES;

@@ -151,9 +151,7 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
   } else if (std::strcmp(word, "edit") == 0) {
     editBoard();
   } else if (std::strcmp(word, "quit") == 0) {
-    releaseHashTables();
-    std::fflush(stdout);
-    std::exit(1);
+    quitProgram();
   } else if (std::strcmp(word, "undo") == 0) {
     if (gamePly >= 1) takeBackGameMove();
   } else if (std::strcmp(word, "remove") == 0) {

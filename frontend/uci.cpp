@@ -44,7 +44,6 @@ struct UciSession {
   int levelBeforeGo;    // what a "ponderhit" without clock words thinks with
   bool stopAsked;       // "stop", or a line that needs the search over, has arrived
   Words lateOptions;    // "setoption" lines that arrived during the search
-  bool debug;
 };
 UciSession session;
 
@@ -399,7 +398,8 @@ static void newGameCommand(const Words&) {
 
 static void quitCommand(const Words&) { quitProgram(); }
 
-static void debugCommand(const Words& words) { session.debug = words.size() > 1 && words[1] == "on"; }
+// "debug on|off": the engine has no debugging output to switch.
+static void debugCommand(const Words&) {}
 
 // "stop" ends the running search; idle, it is ignored.
 static void stopCommand(const Words&) {

@@ -10,7 +10,6 @@
 #include "frontend/frontend.h"
 #include "search/search.h"
 
-int ponderOption = 0;
 int moveOverheadMs = 0;
 
 // The default table: 32 MiB, exactly TRANS_TABLE_ENTRIES entries, indexed
@@ -32,10 +31,9 @@ static const char* clearHash(int) {
   return nullptr;
 }
 
-static const char* setPonder(int on) {
-  ponderOption = on;
-  return nullptr;
-}
+// "Ponder" tells the GUI that it may send "go ponder"; the engine ponders on
+// every "go ponder" it gets, so the value asks nothing of it.
+static const char* setPonder(int) { return nullptr; }
 
 static const char* setMoveOverhead(int ms) {
   moveOverheadMs = ms;

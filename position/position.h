@@ -302,6 +302,13 @@ int moverKingSafeAfterLeaving(int from);
 // its root). Only the man that moved and the line it opened are looked at;
 // castling and en passant take the full test.
 int madeMoveGivesCheck(const Move& m);
+// Whether the side to move stands in check: isAttacked on its king. Each
+// branch names the attacking side as a constant, so that the inlined attack
+// test can fold the offsets that depend on the side.
+inline int sideToMoveInCheck() {
+  return sideToMove == WHITE ? isAttacked(kingSquare[sideIndex(WHITE)], BLACK)
+                             : isAttacked(kingSquare[sideIndex(BLACK)], WHITE);
+}
 // False when the text is no legal position: the start position is then set
 // up, as by newGame, and the message "tellusererror Illegal position" is
 // printed (setupFromFenQuietly prints nothing).

@@ -11,7 +11,6 @@
 #include "search/search.h"
 
 int64_t searchStartMs;
-int64_t deadlineMs;
 Counter checkIntervalMask = CLOCK_CHECK_NODES - 1;
 
 int64_t clockMs() {
@@ -24,7 +23,6 @@ static int64_t elapsedMs() { return clockMs() - searchStartMs; }
 
 void startThinkClock() {
   searchStartMs = clockMs();
-  deadlineMs = searchStartMs + level;
   // A node limit is looked at some 256 times before it is reached, at
   // least every CLOCK_CHECK_NODES nodes.
   Counter interval = CLOCK_CHECK_NODES;

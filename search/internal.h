@@ -79,15 +79,9 @@ inline void evalCachePrefetch() {
 // ply + 1 up to and including its end pair.
 void updatePvRow(int ply, int from, int to);
 
-// Whether the side to move stands in check, and whether the side that has
-// just moved left its own king attacked (what moverKingSafe denies):
-// isAttacked on the king. Each branch names the attacking side as a
-// constant, so that the inlined attack test can fold the offsets that
-// depend on the side.
-inline int sideToMoveInCheck() {
-  return sideToMove == WHITE ? isAttacked(kingSquare[sideIndex(WHITE)], BLACK)
-                             : isAttacked(kingSquare[sideIndex(BLACK)], WHITE);
-}
+// Whether the side that has just moved left its own king attacked (what
+// moverKingSafe denies): isAttacked on the king, written as
+// sideToMoveInCheck is (position/position.h).
 inline int moverKingAttacked() {
   return sideToMove == WHITE ? isAttacked(kingSquare[sideIndex(BLACK)], WHITE)
                              : isAttacked(kingSquare[sideIndex(WHITE)], BLACK);

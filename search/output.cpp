@@ -170,25 +170,38 @@ static void printUciLine(const SquarePair* line) {
 }
 
 // Score from the engine's side: centipawns, or the moves to a mate
-// (negative when the engine is mated).
-static void printUciScore(int score) {
-  if (score > MATE_THRESHOLD)
+// (negative when the engine is mated), then the bound it is, if it is one.
+// A score past EVALUATION_LIMIT that is no mate is no value the position can
+// have: it is shown as the limit, a lower bound when the score is above it
+// (an upper bound stays one: the position is then no mate, so at most the
+// limit), an upper bound when below.
+static void printUciScore(int score, ScoreBound bound) {
+  if (score > MATE_THRESHOLD) {
     std::printf("mate %d", (MATE_SCORE - score + 1) / 2);
-  else if (score < -MATE_THRESHOLD)
+  } else if (score < -MATE_THRESHOLD) {
     std::printf("mate %d", -((MATE_SCORE + score + 1) / 2));
-  else
+  } else {
+    if (score > EVALUATION_LIMIT) {
+      score = EVALUATION_LIMIT;
+      if (bound == ScoreBound::EXACT) bound = ScoreBound::LOWER;
+    } else if (score < -EVALUATION_LIMIT) {
+      score = -EVALUATION_LIMIT;
+      if (bound == ScoreBound::EXACT) bound = ScoreBound::UPPER;
+    }
     std::printf("cp %d", score);
+  }
+  if (bound != ScoreBound::EXACT) std::printf(bound == ScoreBound::LOWER ? " lowerbound" : " upperbound");
 }
 
 // lineNumber 0: the think reports one line (no "multipv" field).
-static void printUciInfo(int depth, int score, const SquarePair* line, int lineNumber = 0) {
+static void printUciInfo(int depth, int score, ScoreBound bound, const SquarePair* line, int lineNumber = 0) {
   const int64_t ms = elapsedMs();
   // The nodes of every search thread.
   const Counter nodes = nodeCount + quiescenceNodeCount + helperNodes();
   std::printf("info depth %d seldepth %d", depth, selDepth > depth ? selDepth : depth);
   if (lineNumber > 0) std::printf(" multipv %d", lineNumber);
   std::printf(" score ");
-  printUciScore(score);
+  printUciScore(score, bound);
   std::printf(" time %lld nodes %lld nps %lld hashfull %d", static_cast<long long>(ms), nodes,
               nodes * 1000LL / (ms > 0 ? ms : 1), ttHashfull());
   printUciLine(line);
@@ -196,7 +209,7 @@ static void printUciInfo(int depth, int score, const SquarePair* line, int lineN
   std::fflush(stdout);
 }
 
-void printFinalInfoLine() { printUciInfo(bestLineDepth, bestLineScore, bestLine); }
+void printFinalInfoLine() { printUciInfo(bestLineDepth, bestLineScore, bestLineBound, bestLine); }
 
 // The protocol's thinking line for a given line (pairs as they stand).
 static void printProtocolLine(int depth, int score, const SquarePair* line) {
@@ -209,19 +222,21 @@ static void printProtocolLine(int depth, int score, const SquarePair* line) {
   std::fflush(stdout);
 }
 
-void printRootLines(int depth, int firstScore, const SquarePair* firstLine, const RootLineReport* others, int count) {
+void printRootLines(int depth, int firstScore, ScoreBound firstBound, const SquarePair* firstLine,
+                    const RootLineReport* others, int count) {
   if (searchStopped()) return;
   for (int k = 0; k <= count; k++) {
     const SquarePair* line = k == 0 ? firstLine : others[k - 1].line;
     const int score = k == 0 ? firstScore : others[k - 1].score;
+    // The other lines' scores come from open windows: exact.
     if (uciMode)
-      printUciInfo(depth, score, line, k + 1);
+      printUciInfo(depth, score, k == 0 ? firstBound : ScoreBound::EXACT, line, k + 1);
     else
       printProtocolLine(depth, score, line);
   }
 }
 
-void printThinkingLine(int depth, int score) {
+void printThinkingLine(int depth, int score, ScoreBound bound) {
   if (searchStopped()) {
     // An interrupted line: the other forms print an empty line, which is
     // no UCI message.
@@ -231,7 +246,7 @@ void printThinkingLine(int depth, int score) {
   const int64_t secs = elapsedMs() / 1000;
   const Counter nodes = nodeCount + quiescenceNodeCount;
   if (uciMode) {
-    printUciInfo(depth, score, pvTable[0]);
+    printUciInfo(depth, score, bound, pvTable[0]);
   } else if (xboardMode) {
     std::printf("%d %d %d %lld    ", depth, score, static_cast<int>(elapsedMs() / 10), nodes);
     printRootLine(12);

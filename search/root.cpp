@@ -42,11 +42,12 @@ RootChoices rootChoices;
 SquarePair bestLine[PV_ROW_LENGTH];
 int bestLineDepth;
 int bestLineScore;
+ScoreBound bestLineBound;
 
 // Row 0 becomes record i's move and the line below it; the line is also
 // kept aside, since row 0 loses its first pair when the next root move is
 // taken up.
-static void acceptRootLine(int i, int depth, int score, bool helper) {
+static void acceptRootLine(int i, int depth, int score, ScoreBound bound, bool helper) {
   pvTable[0][0] = {moveStack[i].from, moveStack[i].to};
   int k = 0;
   while (k + 2 < PV_ROW_LENGTH && pvTable[1][k].from != 0) {
@@ -67,6 +68,7 @@ static void acceptRootLine(int i, int depth, int score, bool helper) {
   std::memcpy(bestLine, pvTable[0], sizeof(SquarePair) * static_cast<size_t>(k + 2));
   bestLineDepth = depth;
   bestLineScore = score;
+  bestLineBound = bound;
 }
 
 // "searchmoves": only the listed moves stay in the root list.
@@ -124,6 +126,17 @@ void setStrengthLimit(int elo, uint32_t seed) {
 static int searchBelowRoot(int bonus, int alpha, int beta, int depth) {
   if (bonus == 0) return -alphaBeta(-beta, -alpha, depth, 1, 2);
   return bonus - alphaBeta(std::max(-INFINITE_SCORE, bonus - beta), std::min(INFINITE_SCORE, bonus - alpha), depth, 1, 2);
+}
+
+// What the result s of a search with the window lo .. hi tells: the value
+// itself inside the window, else a bound on the side the search left it.
+// A search again of a move that failed at `first` adds what the first search
+// knew: failing back at the same score there pins the value down.
+static ScoreBound boundOf(int s, int lo, int hi) {
+  return s <= lo ? ScoreBound::UPPER : s >= hi ? ScoreBound::LOWER : ScoreBound::EXACT;
+}
+static ScoreBound boundAgain(int s, int first, int lo, int hi) {
+  return s == first ? ScoreBound::EXACT : boundOf(s, lo, hi);
 }
 
 static int64_t searchedNodes() { return static_cast<int64_t>(nodeCount) + quiescenceNodeCount; }
@@ -240,7 +253,7 @@ static void searchOtherLines(int n, int d, int lines) {
                    [](const RootLineReport& x, const RootLineReport& y) { return x.score > y.score; });
   std::copy(found, found + count, otherLines);
   otherLineCount = count;
-  printRootLines(d, bestLineScore, bestLine, otherLines, otherLineCount);
+  printRootLines(d, bestLineScore, bestLineBound, bestLine, otherLines, otherLineCount);
 }
 
 // Helpers skip some iterations so that at any moment they spread over
@@ -308,20 +321,25 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
       int s = searchBelowRoot(bonus, a, b, d - 1);
       takeBack();
       if (i == 0) {
+        ScoreBound bound = boundOf(s, a, b);
         if (s < a) {
           makeMove(0);
-          s = searchBelowRoot(bonus, -INFINITE_SCORE, s, d - 1);
+          const int first = s;
+          s = searchBelowRoot(bonus, -INFINITE_SCORE, first, d - 1);
           takeBack();
+          bound = boundAgain(s, first, -INFINITE_SCORE, first);
         } else if (s >= b) {
           makeMove(0);
-          s = searchBelowRoot(bonus, s, INFINITE_SCORE, d - 1);
+          const int first = s;
+          s = searchBelowRoot(bonus, first, INFINITE_SCORE, d - 1);
           takeBack();
+          bound = boundAgain(s, first, first, INFINITE_SCORE);
         }
         a = s;
         b = s + 1;
         accepted = true;
-        acceptRootLine(0, d, s, helper != 0);
-        if (d >= 6 && !quiet && lines == 1) printThinkingLine(d, s);
+        acceptRootLine(0, d, s, bound, helper != 0);
+        if (d >= 6 && !quiet && lines == 1) printThinkingLine(d, s, bound);
         if (s > MATE_THRESHOLD) return endIteration(a);
         if (d >= 5 && legalRootMoves == 1) return a;
       } else if (s > a) {
@@ -336,9 +354,10 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
           a = s2;
           b = s2 + 1;
           accepted = true;
-          acceptRootLine(i, d, s2, helper != 0);
+          const ScoreBound bound = boundAgain(s2, s, s, INFINITE_SCORE);
+          acceptRootLine(i, d, s2, bound, helper != 0);
           moveToFront(i);  // first, so that the thinking line finds its move in record 0
-          if (d >= 6 && !quiet && lines == 1) printThinkingLine(d, s2);
+          if (d >= 6 && !quiet && lines == 1) printThinkingLine(d, s2, bound);
           if (d >= 3) easyMoveAllowed = false;
         }
       }
@@ -377,7 +396,7 @@ static int prepareRootList(int& legalRootMoves, bool& inCheck) {
     if (moveStack[i].captured != KING && (rootChoices.count == 0 || chosenAtRoot(moveStack[i])))
       moveStack[n++] = moveStack[i];
   moveListStart[1] = n;
-  inCheck = isAttacked(kingSquare[sideIndex(sideToMove)], -sideToMove) != 0;
+  inCheck = sideToMoveInCheck() != 0;
 
   // The root list is sorted once; later iterations only move a new best
   // move to the front.
@@ -420,6 +439,7 @@ static int searchRootList(int n, int legalRootMoves) {
   iterationDepth = 1;
   bestLine[0] = {0, 0};
   bestLineDepth = bestLineScore = 0;
+  bestLineBound = ScoreBound::EXACT;
   int score = 0;
   if (maxDepth >= 1) {
     startHelpers();
@@ -510,7 +530,7 @@ void thinkAndMove() {
     printSummary();
     makeMove(0);
     if (!testMode) callHook(searchHooks.printSideToMove);
-    if (score >= MATE_SCORE - MATE_ANNOUNCEMENT_PLIES) printMateAnnouncement(score);
+    if (score >= MATE_ANNOUNCED) printMateAnnouncement(score);
   }
   std::fflush(stdout);
 }
@@ -534,7 +554,7 @@ bool searchHint(int timeMs, int depth, Move& best, int& score) {
   SquarePair savedBestLine[PV_ROW_LENGTH];
   std::memcpy(savedBestLine, bestLine, sizeof bestLine);
   const auto savedSettings = std::make_tuple(level, maxDepth, iterationDepth, strengthElo, firstRootMove, stopSearch,
-                                             searchStartMs, deadlineMs, bestLineDepth, bestLineScore, nodeLimit);
+                                             searchStartMs, bestLineDepth, bestLineScore, bestLineBound, nodeLimit);
   const SquarePair savedHashMove = hashMove;
 
   level = timeMs;
@@ -563,8 +583,8 @@ bool searchHint(int timeMs, int depth, Move& best, int& score) {
   std::memcpy(killer2, savedKillers[2], sizeof killer2);
   std::memcpy(pvTable, savedPv, sizeof pvTable);
   std::memcpy(bestLine, savedBestLine, sizeof bestLine);
-  std::tie(level, maxDepth, iterationDepth, strengthElo, firstRootMove, stopSearch, searchStartMs, deadlineMs,
-           bestLineDepth, bestLineScore, nodeLimit) = savedSettings;
+  std::tie(level, maxDepth, iterationDepth, strengthElo, firstRootMove, stopSearch, searchStartMs,
+           bestLineDepth, bestLineScore, bestLineBound, nodeLimit) = savedSettings;
   hashMove = savedHashMove;
   searchPly = 0;
   return found;

@@ -10,9 +10,19 @@
 constexpr int INFINITE_SCORE = 32000;
 constexpr int MATE_SCORE = 31999;
 constexpr int MATE_THRESHOLD = 31900;
+// Beyond any score the evaluation can give: one side's men are worth at most
+// 11250 (nine queens, two rooks, two bishops, two knights) and the positional
+// terms stay far below the rest. A score between this and MATE_THRESHOLD is
+// a search artefact (a bound clamped in the table), never a true value.
+constexpr int EVALUATION_LIMIT = 20000;
+// What a score reported by the root says of the position: its value, or
+// only a bound of it, when the root's window cut the search on that side.
+enum class ScoreBound { EXACT, LOWER, UPPER };
 constexpr int BOUND_SCORE_LIMIT = 31744;
-// The console announces a mate found within this many plies.
+// The console announces a mate found within this many plies: a think whose
+// score reaches MATE_ANNOUNCED (31970) has printed the mate text.
 constexpr int MATE_ANNOUNCEMENT_PLIES = 29;
+constexpr int MATE_ANNOUNCED = MATE_SCORE - MATE_ANNOUNCEMENT_PLIES;
 
 // Nodes at this distance from the root are answered by the static
 // evaluation: check extensions could otherwise carry a line past the end of
@@ -86,6 +96,7 @@ extern RootChoices rootChoices;
 extern SquarePair bestLine[PV_ROW_LENGTH];
 extern int bestLineDepth;
 extern int bestLineScore;
+extern ScoreBound bestLineBound;
 
 // ---- Several lines (UCI MultiPV) ----
 // The think searches the best multiPv root moves (at most the legal ones)
@@ -156,7 +167,6 @@ void helperSearch(int helper);
 // ---- Clock and input ----
 int64_t clockMs();
 extern int64_t searchStartMs;
-extern int64_t deadlineMs;
 void startThinkClock();
 bool iterationMayStart();
 bool recaptureTimeReached();
@@ -189,7 +199,9 @@ extern SearchHooks searchHooks;
 
 // ---- Output ----
 void printMove(int index);
-void printThinkingLine(int depth, int score);
+// The bound matters only to the UCI form, which names it; the other forms
+// print the score as they always have.
+void printThinkingLine(int depth, int score, ScoreBound bound = ScoreBound::EXACT);
 void printProgressLine(int depth, int moveNumber, int index);
 // UCI: "info depth D currmove MOVE currmovenumber N" (N counts the legal
 // root moves from 1) for a root move that has been searched for more than
@@ -209,7 +221,8 @@ struct RootLineReport {
   SquarePair line[PV_ROW_LENGTH];
 };
 // One iteration's lines: the first line, then count others, best first.
-void printRootLines(int depth, int firstScore, const SquarePair* firstLine, const RootLineReport* others, int count);
+void printRootLines(int depth, int firstScore, ScoreBound firstBound, const SquarePair* firstLine,
+                    const RootLineReport* others, int count);
 // The line a GUI is shown: the moves of line (from, to pairs ended by from
 // 0) as far as they are legal, then the transposition table's moves from
 // the position reached, as long as they are legal and no position of the

@@ -35,8 +35,8 @@ struct InfoLine {
 
 std::vector<InfoLine> infoLines(const std::string& out) {
   static const std::regex line(
-      "info depth (\\d+) seldepth (\\d+)(?: multipv (\\d+))? score ((?:cp|mate) -?\\d+) time \\d+ nodes \\d+ "
-      "nps \\d+ hashfull (\\d+) pv((?: [a-h][1-8][a-h][1-8][qrbn]?)+)\n");
+      "info depth (\\d+) seldepth (\\d+)(?: multipv (\\d+))? score ((?:cp|mate) -?\\d+(?: lowerbound| upperbound)?) "
+      "time \\d+ nodes \\d+ nps \\d+ hashfull (\\d+) pv((?: [a-h][1-8][a-h][1-8][qrbn]?)+)\n");
   std::vector<InfoLine> found;
   for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) {
     InfoLine l = {std::stoi((*it)[1]), std::stoi((*it)[2]), (*it)[3].matched ? std::stoi((*it)[3]) : 0, (*it)[4],

@@ -97,7 +97,7 @@ class BookFiles : public testing::Test {
 std::map<std::string, int> linesOf(const std::vector<BookLine>& lines) {
   std::map<std::string, int> found;
   for (const BookLine& l : lines)
-    if (l.legal) found[coordinateText(l.move)] = l.weight;
+    if (l.legal) found[vtest::moveText(l.move)] = l.weight;
   return found;
 }
 
@@ -171,7 +171,7 @@ TEST_F(BookFiles, DrawsByWeightFromTheSeed) {
     for (int i = 0; i < 400; i++) {
       Move m;
       EXPECT_TRUE(drawBookMove(m));
-      seen += coordinateText(m) + " ";
+      seen += vtest::moveText(m) + " ";
     }
     return seen;
   };
@@ -245,7 +245,8 @@ TEST_F(BookFiles, ConsoleXboardAndUci) {
     EXPECT_EQ(engine.readUntil("Su jugada: "), " Libro: " + book + "\nSu jugada: ");
     engine.writeLine("go");
     const std::string out = engine.readUntil("Su jugada: ");
-    EXPECT_TRUE(out.find("Mi jugada: Pe2-e4") != std::string::npos || out.find("Mi jugada: Pd2-d4") != std::string::npos)
+    EXPECT_TRUE(out.find("Mi jugada: Pe2-e4") != std::string::npos ||
+                out.find("Mi jugada: Pd2-d4") != std::string::npos)
         << out;
     EXPECT_NE(out.find("nodos = 0,"), std::string::npos) << "a book move is not searched: " << out;
     engine.writeLine("new");
@@ -351,8 +352,8 @@ TEST(DebianBook, StartPositionAndReplies) {
   const std::map<std::string, int> start = linesOf(bookLines());
   std::set<std::string> moves;
   for (const auto& m : start) moves.insert(m.first);
-  EXPECT_EQ(moves, (std::set<std::string>{"e2e4", "d2d4", "g1f3", "c2c4", "g2g3", "b2b3", "f2f4", "b1c3", "b2b4", "e2e3",
-                                          "d2d3", "g2g4", "a2a3"}));
+  EXPECT_EQ(moves, (std::set<std::string>{"e2e4", "d2d4", "g1f3", "c2c4", "g2g3", "b2b3", "f2f4", "b1c3", "b2b4",
+                                          "e2e3", "d2d3", "g2g4", "a2a3"}));
   for (const auto& m : start) {
     vtest::setUp();
     ASSERT_TRUE(vtest::play(m.first));

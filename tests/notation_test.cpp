@@ -14,6 +14,7 @@
 #include "support/console_session.h"
 #include "support/engine_process.h"
 #include "support/position_support.h"
+#include "support/printed_by.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ const ReadCase READ_CASES[] = {
     {BISHOP_OR_PAWN, "AXC3", SanMatch::ONE, {"e1c3"}},
     {BISHOP_OR_PAWN, "B3", SanMatch::ONE, {"b2b3"}},
     {BISHOP_OR_PAWN, "XC3", SanMatch::NONE, {}},  // a pawn's capture names its file
+    {BISHOP_OR_PAWN, "B2:C3", SanMatch::ONE, {"b2c3"}},  // ":" marks a capture too
+    {START, "NG1:F3", SanMatch::NONE, {}},
     {BISHOP_OR_PAWN, "C3", SanMatch::NONE, {}},
     {BISHOP_OR_PAWN, "BB3", SanMatch::NONE, {}},  // a pawn's step names no file alone
     {START, "CC3", SanMatch::ONE, {"b1c3"}},
@@ -391,6 +394,171 @@ TEST(ConsoleNotation, ThreefoldRepetitionInTwoPlayerModeIsAnnounced) {
   EXPECT_EQ(c.ask("e4"), PROMPT);
   const std::string pgn = c.ask("PGN");
   EXPECT_NE(pgn.find("[Result \"*\"]"), std::string::npos) << pgn;
+}
+
+// A double pawn step leaves an en-passant square behind; the draw rule
+// counts it only while a pawn can take on it. Each line's last move brings
+// its position the third time (announced, result 1/2-1/2) or only the
+// second time once the square is told apart (nothing, result *).
+struct RepetitionCase {
+  const char* name;
+  const char* setUp;  // console lines before the moves, or ""
+  std::vector<std::string> moves;
+  bool threefold;
+};
+void PrintTo(const RepetitionCase& k, std::ostream* out) { *out << k.name; }
+
+class RepetitionAfterDoubleStep : public testing::TestWithParam<RepetitionCase> {};
+
+TEST_P(RepetitionAfterDoubleStep, CountsTheEnPassantSquareOnlyWhenAPawnCanTake) {
+  const RepetitionCase& k = GetParam();
+  Console c;
+  if (*k.setUp != 0) {
+    EXPECT_EQ(c.ask(k.setUp), PROMPT);
+  }
+  EXPECT_EQ(c.ask("DOS"), DOS_REPLY);
+  c.silently(std::vector<std::string>(k.moves.begin(), k.moves.end() - 1));
+  EXPECT_EQ(c.ask(k.moves.back()), (k.threefold ? " Tablas por triple repeticion (1/2-1/2)\n" : "") + PROMPT);
+  const std::string pgn = c.ask("PGN");
+  EXPECT_NE(pgn.find(k.threefold ? "[Result \"1/2-1/2\"]" : "[Result \"*\"]"), std::string::npos) << pgn;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConsoleNotation, RepetitionAfterDoubleStep,
+    testing::Values(
+        // No black pawn can take on e3: the position after 1.e4 comes a third time.
+        RepetitionCase{"NoCaptureAfterE4", "",
+                       {"e2e4", "g8f6", "g1f3", "f6g8", "f3g1", "g8f6", "g1f3", "f6g8", "f3g1"},
+                       true},
+        // The pawn on d4 could take on e3 after e2-e4: that first position is
+        // another one, so the same moves bring the later one only twice.
+        RepetitionCase{"CaptureAfterE4NotYetThreefold", "",
+                       {"Nf3", "d5", "Ng1", "d4", "e4", "Nf6", "Nf3", "Ng8", "Ng1", "Nf6", "Nf3", "Ng8", "Ng1"},
+                       false},
+        // The pawn on d4 could take on e3 only by opening the fourth rank to
+        // the rook on h4 and its own king on a4: not a legal capture, so the
+        // square does not count.
+        RepetitionCase{"PinnedPawnCannotTake",
+                       "EDIT\n#\nKe1\nPe2\nRh4\nc\nKa4\nPd4\n.",
+                       {"e2e4", "a4a5", "e1f1", "a5a4", "f1e1", "a4a5", "e1f1", "a5a4", "f1e1"},
+                       true}),
+    [](const testing::TestParamInfo<RepetitionCase>& info) { return std::string(info.param.name); });
+
+// The ends and draws after a move, read in process from a position set up
+// with its quiet-ply counter (which neither a FEN nor the console sets):
+// each line is obeyed as the console loop obeys it, in two-player mode, and
+// the last one's output is the announcement.
+struct EndCase {
+  const char* name;
+  const char* fen;
+  int fifty;  // plies since the last capture or pawn move
+  std::vector<std::string> lines;
+  const char* announced;  // after the last line, before the next prompt
+};
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string FIFTY_TEXT = " Tablas por la regla de los cincuenta movimientos (1/2-1/2)\n";
+const std::vector<std::string> ROOKS_OUT_AND_BACK = {"H1H2", "H8H7", "H2H1", "H7H8"};
+
+std::vector<std::string> rounds(int n) {
+  std::vector<std::string> all;
+  for (int i = 0; i < n; i++) all.insert(all.end(), ROOKS_OUT_AND_BACK.begin(), ROOKS_OUT_AND_BACK.end());
+  return all;
+}
+
+class GameEnds : public testing::TestWithParam<EndCase> {};
+
+TEST_P(GameEnds, AnnouncedAfterTheMoveThatMakesThem) {
+  const EndCase& c = GetParam();
+  vtest::setUp(c.fen);
+  fiftyCounter = c.fifty;
+  twoPlayerMode = 1;
+  std::string last;
+  for (const std::string& line : c.lines) {
+    std::vector<char> text(line.begin(), line.end());
+    text.push_back(0);
+    last = printedBy([&] { obeyConsoleLine(text.data()); });
+  }
+  twoPlayerMode = 0;
+  EXPECT_EQ(last, c.announced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConsoleNotation, GameEnds,
+    testing::Values(
+        // The hundredth ply without a capture or a pawn move draws; the 99th does not.
+        EndCase{"FiftyMovesAtTheHundredthPly", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 99, {"RA2"}, FIFTY_TEXT.c_str()},
+        EndCase{"NoDrawAtTheNinetyNinthPly", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 98, {"RA2"}, ""},
+        // Bishops on both colours can mate; on one colour they cannot.
+        EndCase{"BishopsOnBothColours", "4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1", 0, {"KD2"}, ""},
+        EndCase{"BishopsOnOneColour", "4k3/8/8/8/8/8/8/2B1K1B1 w - - 0 1", 0, {"KD2"},
+                " Tablas por material insuficiente (1/2-1/2)\n"},
+        // Rooks out and back: the board of the start comes again, but
+        // without the castling rights; so twice more is no threefold, and
+        // three times more is.
+        EndCase{"CastlingRightsTellPositionsApart", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 0, rounds(2), ""},
+        EndCase{"SameRightsThreeTimes", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 0, rounds(3),
+                " Tablas por triple repeticion (1/2-1/2)\n"}),
+    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+// After the engine's move the think's own mate text stands alone: the mate
+// is not announced twice. An engine's move that makes the hundredth quiet
+// ply is announced after the side-to-move line (the search sees the draw
+// too, so no mate text comes before it).
+TEST(ConsoleNotation, EngineMateTextsAndTheAnnouncement) {
+  const struct {
+    const char* fen;
+    int fifty;
+    const char* ending;  // the end of the output of GO
+  } cases[] = {
+      {"7k/8/5K2/8/8/8/8/6Q1 w - - 0 1", 0, "\n blancas ganan JAQUE MATE   "},
+      {"7k/8/8/6K1/8/8/8/Q7 w - - 0 1", 99, " NEGRAS JUEGAN  \n\n Tablas por la regla de los cincuenta movimientos (1/2-1/2)\n"},
+  };
+  for (const auto& c : cases) {
+    vtest::setUp(c.fen);
+    fiftyCounter = c.fifty;
+    maxDepth = 8;
+    level = DEPTH_ONLY_BUDGET_MS;
+    char go[] = "GO";
+    const std::string out = printedBy([&] { obeyConsoleLine(go); });
+    const std::string ending = c.ending;
+    ASSERT_GE(out.size(), ending.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - ending.size()), ending) << out;
+    EXPECT_EQ(out.find("Jaque mate: ganan"), std::string::npos) << out;
+  }
+  newGame();
+}
+
+// A switch of the side to move ("C") shows in the game record as a null
+// move of the side passed over, and a game whose first move is Black's
+// numbers it "1...".
+TEST(ConsoleNotation, GameRecordOfSideSwitches) {
+  const struct {
+    std::vector<std::string> lines;
+    const char* movetext;
+  } cases[] = {
+      {{"e4", "e5", "C", "d6", "Nf3", "C", "Nc3"}, "\n1. e4 e5 2. -- 2... d6 3. Nf3 -- 4. Nc3 *\n"},
+      {{"C", "e5", "d4", "exd4", "c4"}, "\n1... e5 2. d4 exd4 3. c4 *\n"},
+  };
+  for (const auto& c : cases) {
+    Console console;
+    EXPECT_EQ(console.ask("DOS"), DOS_REPLY);
+    for (const std::string& line : c.lines) EXPECT_EQ(console.ask(line), PROMPT) << line;
+    const std::string pgn = console.ask("PGN");
+    EXPECT_NE(pgn.find(c.movetext), std::string::npos) << pgn;
+  }
+}
+
+// The position written as FEN (the game record's set-up) is the position
+// read: the side, the castling rights one by one, an en-passant square a
+// pawn can take on; the counters are written as a new record's, 0 and 1.
+TEST(Notation, FenWrittenIsTheFenRead) {
+  for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                          "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 1",
+                          "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1", "4k3/8/8/8/8/8/8/4K3 b - - 0 1"}) {
+    vtest::setUp(fen);
+    EXPECT_EQ(fenText(), fen);
+  }
 }
 
 TEST(ConsoleNotation, MateInTwoPlayerModeNamesTheWinner) {

@@ -328,10 +328,10 @@ TEST(MakeMove, CastlingMovesTheRookAndCountsOnlyTheKingsSquares) {
     EXPECT_EQ(kingSquare[si], c.kingTo);
     EXPECT_EQ(castled[si], 1);
     EXPECT_EQ(castled[1 - si], 0);
-    EXPECT_EQ(moveCounts[c.kingFrom], before.moveCounts[c.kingFrom] + 1);
-    EXPECT_EQ(moveCounts[c.kingTo], before.moveCounts[c.kingTo] + 1);
-    EXPECT_EQ(moveCounts[c.rookFrom], before.moveCounts[c.rookFrom]);
-    EXPECT_EQ(moveCounts[c.rookTo], before.moveCounts[c.rookTo]);
+    EXPECT_EQ(moveCounts[c.kingFrom], before.saved.moveCounts[c.kingFrom] + 1);
+    EXPECT_EQ(moveCounts[c.kingTo], before.saved.moveCounts[c.kingTo] + 1);
+    EXPECT_EQ(moveCounts[c.rookFrom], before.saved.moveCounts[c.rookFrom]);
+    EXPECT_EQ(moveCounts[c.rookTo], before.saved.moveCounts[c.rookTo]);
     EXPECT_EQ(positionInconsistency(), nullptr);
     takeBack();
     EXPECT_EQ(castled[si], 0);

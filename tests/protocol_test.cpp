@@ -10,6 +10,7 @@
 #include "support/engine_process.h"
 #include "support/game_support.h"
 #include "support/position_support.h"
+#include "support/printed_by.h"
 #include "support/protocol_session.h"
 
 namespace {
@@ -146,6 +147,21 @@ TEST(ProtocolSession, NewLeavesForceMode) {
   s.moveAfter("e2e4");
 }
 
+// "playother" leaves force mode without a think: the engine takes the side
+// not on move, so the GUI's next move is answered.
+TEST(ProtocolSession, PlayOtherAnswersTheNextMove) {
+  Session s;
+  EXPECT_EQ(s.ask("force"), "");
+  EXPECT_EQ(s.ask("sd 3"), "");
+  EXPECT_EQ(s.ask("e2e4"), "");
+  EXPECT_EQ(s.ask("playother"), "") << "no think: the side to move is the GUI's";
+  const std::string reply = s.moveAfter("e7e5");
+  vtest::setUp();
+  ASSERT_TRUE(vtest::play("e2e4"));
+  ASSERT_TRUE(vtest::play("e7e5"));
+  EXPECT_TRUE(vtest::play(reply)) << reply;
+}
+
 TEST(ProtocolSession, LineDuringThinkStopsItAndIsAnsweredAfterTheMove) {
   Session s;
   EXPECT_EQ(s.ask("st 60"), "");
@@ -198,6 +214,60 @@ TEST(ProtocolSession, LongGameInForceMode) {
   const std::string reply = s.moveAfter("go");
   EXPECT_TRUE(vtest::play(reply)) << reply;
 }
+
+// The clock and limit commands, read in process: what each line sets in the
+// session's clock, in `level` and in `maxDepth` (the others as newGame left
+// them: level 10000, depth 64), with the numbers in the protocol's units
+// (seconds for level's increment and st, centiseconds for time and otim).
+struct SettingCase {
+  const char* name;
+  std::vector<const char*> lines;
+  ProtocolClock clock;  // levelMoves, nextControlMoves, incrementMs, opponentTimeMs
+  int level;
+  int maxDepth;
+};
+
+void PrintTo(const SettingCase& c, std::ostream* out) { *out << c.name; }
+
+class ProtocolSettings : public testing::TestWithParam<SettingCase> {};
+
+TEST_P(ProtocolSettings, LinesSetTheClockAndTheLimits) {
+  const SettingCase& c = GetParam();
+  newGame();
+  ProtocolSession session = {};
+  for (const char* line : c.lines) {
+    const std::string text = std::string(line) + "\n";
+    EXPECT_EQ(printedBy([&] { obeyProtocolLine(session, text.c_str()); }), "") << line;
+  }
+  EXPECT_EQ(session.clock.levelMoves, c.clock.levelMoves);
+  EXPECT_EQ(session.clock.nextControlMoves, c.clock.nextControlMoves);
+  EXPECT_EQ(session.clock.incrementMs, c.clock.incrementMs);
+  EXPECT_EQ(session.clock.opponentTimeMs, c.clock.opponentTimeMs);
+  EXPECT_EQ(level, c.level);
+  EXPECT_EQ(maxDepth, c.maxDepth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProtocolSettings,
+    testing::Values(
+        // An empty line is skipped, without a reply.
+        SettingCase{"emptyLine", {""}, {0, 0, 0, 0}, 10000, 64},
+        SettingCase{"levelWithControl", {"level 40 5 0"}, {40, 40, 0, 0}, 10000, 64},
+        // The base time is one word, minutes or minutes:seconds, and not read.
+        SettingCase{"levelIncrement", {"level 0 2 12"}, {0, 0, 12000, 0}, 10000, 64},
+        SettingCase{"levelBaseWithSeconds", {"level 0 2:30 3"}, {0, 0, 3000, 0}, 10000, 64},
+        SettingCase{"levelNegative", {"level -3 5 -2"}, {0, 0, 0, 0}, 10000, 64},
+        SettingCase{"otim", {"otim 15000"}, {0, 0, 0, 150000}, 10000, 64},
+        SettingCase{"st", {"st 5"}, {0, 0, 0, 0}, 5000, 64},
+        SettingCase{"sd", {"sd 7"}, {0, 0, 0, 0}, DEPTH_ONLY_BUDGET_MS, 7},
+        // time 30000 centiseconds with 40 moves to go: 300000 / 30.
+        SettingCase{"timeWithControl", {"level 40 5 0", "time 30000"}, {40, 40, 0, 0}, 10000, 64},
+        // Sudden death, behind the opponent: 300000 / 40.
+        SettingCase{"timeBehind", {"level 0 5 0", "otim 40000", "time 30000"}, {0, 0, 0, 400000}, 7500, 64},
+        // With an increment, ahead: 260000 / 26 + 2000.
+        SettingCase{"timeWithIncrement", {"level 0 5 2", "otim 1000", "time 26000"}, {0, 0, 2000, 10000}, 12000,
+                    64}),
+    [](const testing::TestParamInfo<SettingCase>& info) { return std::string(info.param.name); });
 
 // The budget rules of "time" with the clamps that keep a think off the flag.
 struct BudgetCase {

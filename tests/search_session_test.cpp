@@ -5,6 +5,7 @@
 // is replayed in process to show that it is legal.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -103,6 +104,31 @@ TEST(SearchBench, SameNodesTwiceInARow) {
   for (size_t at = 0; at < lines.size(); at = lines.find('\n', at) + 1) sum += std::stoll(lines.substr(at));
   EXPECT_EQ(std::to_string(sum), a[2].str());
   EXPECT_GT(sum, 35);
+}
+
+// The bench signature the developer's documentation quotes ("Bench
+// signature: N nodes at depth D", once, in README.md or DEVELOPING.md) is
+// what the tool's bench prints at that depth, which is its default.
+TEST(SearchBench, SignatureInTheDocumentationIsTheToolsTotal) {
+  std::vector<std::string> texts;
+  for (const char* name : {"README.md", "DEVELOPING.md"}) {
+    std::ifstream file(std::string(VELMORA_SOURCE_DIR) + "/" + name);
+    texts.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  std::string depth, total;
+  int lines = 0;
+  static const std::regex signature("\nBench signature: ([0-9]+) nodes at depth ([0-9]+)\n");
+  for (const std::string& text : texts)
+    for (std::sregex_iterator it(text.begin(), text.end(), signature), end; it != end; ++it, ++lines) {
+      total = (*it)[1];
+      depth = (*it)[2];
+    }
+  ASSERT_EQ(lines, 1) << "one \"Bench signature:\" line";
+  const std::string out = runTool({"bench"}, 300000);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("\nbench ([0-9]+): ([0-9]+) nodes "))) << out;
+  EXPECT_EQ(m[1].str(), depth);
+  EXPECT_EQ(m[2].str(), total);
 }
 
 // search FEN DEPTH: the protocol form of the think, then the counters line.

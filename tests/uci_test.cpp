@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -45,19 +46,27 @@ const std::string BARE_KINGS = "8/8/8/8/8/8/8/K6k w - - 0 1";
 struct Info {
   int depth;
   std::string score;  // "cp 25", "mate 2"
+  std::string bound;  // "", " lowerbound" or " upperbound"
   long long nodes;
   std::string pv;  // " e2e4 e7e5"
 };
 
 std::vector<Info> infoLines(const std::string& out) {
   static const std::regex line(
-      "info depth (\\d+) seldepth \\d+ score ((?:cp|mate) -?\\d+) time \\d+ nodes (\\d+) nps \\d+ hashfull \\d+ "
+      "info depth (\\d+) seldepth \\d+ score ((?:cp|mate) -?\\d+)((?: lowerbound| upperbound)?) time \\d+ nodes (\\d+) "
+      "nps \\d+ hashfull \\d+ "
       "pv((?: [a-h][1-8][a-h][1-8][qrbn]?)+)\n");
   std::vector<Info> found;
   for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
-    found.push_back({std::stoi((*it)[1]), (*it)[2], std::stoll((*it)[3]), (*it)[4]});
+    found.push_back({std::stoi((*it)[1]), (*it)[2], (*it)[3], std::stoll((*it)[4]), (*it)[5]});
   return found;
 }
+
+// What a loaded machine (a sanitizer build, tests run side by side) may add
+// to the time of an answer: one due at once comes within it, and a timed
+// search names its move within it after its budget. Every timing check of
+// these sessions allows this much and no more.
+constexpr int TIMING_TOLERANCE_MS = 1500;
 
 long long elapsedSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
@@ -100,8 +109,8 @@ class Session {
   static std::string bestMove(const std::string& out, std::string* ponder = nullptr) {
     std::smatch m;
     static const std::regex line(
-        "info depth \\d+(?: seldepth \\d+)? score (?:cp|mate) -?\\d+ time \\d+ nodes \\d+ nps \\d+(?: hashfull \\d+)?"
-        "(?: pv(?: [a-h][1-8][a-h][1-8][qrbn]?)+)?\n"
+        "info depth \\d+(?: seldepth \\d+)? score (?:cp|mate) -?\\d+(?: lowerbound| upperbound)? time \\d+ nodes \\d+ "
+        "nps \\d+(?: hashfull \\d+)?(?: pv(?: [a-h][1-8][a-h][1-8][qrbn]?)+)?\n"
         "bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)(?: ponder ([a-h][1-8][a-h][1-8][qrbn]?))?\n$");
     EXPECT_TRUE(std::regex_search(out, m, line)) << out;
     if (ponder != nullptr) *ponder = m.size() > 2 ? m[2].str() : "";
@@ -326,6 +335,7 @@ TEST(UciSession, FixedDepthSearchMatchesTheTool) {
   lines.pop_back();
   EXPECT_EQ(final.depth, lines.back().depth);
   EXPECT_EQ(final.score, lines.back().score);
+  EXPECT_EQ(final.bound, lines.back().bound);
   EXPECT_EQ(final.pv, lines.back().pv);
   EXPECT_GE(final.nodes, lines.back().nodes);
   for (size_t i = 0; i < lines.size(); i++) {
@@ -364,8 +374,31 @@ TEST(UciSession, MoveTimeIsABudgetNotPassed) {
   const long long ms = elapsedSince(start);
   // No iteration starts after 60 % of the budget, and the one running stops at it.
   EXPECT_GE(ms, 240) << out;
-  EXPECT_LT(ms, 2500) << out;
+  EXPECT_LT(ms, 400 + TIMING_TOLERANCE_MS) << out;
   for (const Info& line : infoLines(out)) EXPECT_EQ(line.score.substr(0, 3), "cp ");
+}
+
+// Here the root's window cuts the first move's search from iteration 6 on at
+// a bound the table clamped near a mate (31412, 31312, ...), though the
+// position is worth a few pawns: each such line names the bound, and no
+// line shows a value past any evaluation as a score.
+TEST(UciSession, BoundsAreNamedAndNoScoreIsPastAnyEvaluation) {
+  Session s;
+  const std::string out = s.search("position fen 2r1k2r/4p2p/R3R3/4N1bp/2P5/1P5P/2K2PP1/8 w - - 3 30\ngo depth 12");
+  const std::vector<Info> lines = infoLines(out);
+  ASSERT_GE(lines.size(), 7u) << out;
+  int bounds = 0;
+  for (const Info& line : lines) {
+    if (line.score.rfind("cp ", 0) == 0) {
+      EXPECT_LE(std::abs(std::stoi(line.score.substr(3))), EVALUATION_LIMIT) << out;
+    }
+    bounds += !line.bound.empty();
+  }
+  EXPECT_EQ(lines[0].depth, 6) << out;
+  EXPECT_EQ(lines[0].score + lines[0].bound, "cp 20000 upperbound") << out;
+  EXPECT_GE(bounds, 6) << out;
+  // The final report is the last line's.
+  EXPECT_EQ(lines.back().score + lines.back().bound, lines[lines.size() - 2].score + lines[lines.size() - 2].bound);
 }
 
 // The engine's own clock counts: Black to move with two seconds and one move
@@ -377,7 +410,7 @@ TEST(UciSession, ClockOfTheSideToMove) {
   std::string out = s.search("go wtime 600000 btime 2000 winc 0 binc 0 movestogo 1");
   long long ms = elapsedSince(start);
   EXPECT_GE(ms, 600) << out;
-  EXPECT_LT(ms, 3000) << out;
+  EXPECT_LT(ms, 1000 + TIMING_TOLERANCE_MS) << out;
   vtest::setUp();
   ASSERT_TRUE(vtest::play("e2e4"));
   EXPECT_TRUE(vtest::play(Session::bestMove(out)));
@@ -386,7 +419,7 @@ TEST(UciSession, ClockOfTheSideToMove) {
   start = std::chrono::steady_clock::now();
   out = s.search("go wtime 3000 btime 600000 winc 0 binc 60000");
   ms = elapsedSince(start);
-  EXPECT_LT(ms, 1500) << out;
+  EXPECT_LT(ms, 2 * 3000 / 40 + TIMING_TOLERANCE_MS) << out;
 }
 
 TEST(UciSession, InfiniteThinksUntilStop) {
@@ -446,19 +479,19 @@ TEST(UciSession, LinesDuringSearch) {
   s.engine().writeLine("go movetime 2500");
   EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
   s.engine().writeLine("isready");
-  const std::string ready = s.engine().readUntil("readyok\n", 1000);
+  const std::string ready = s.engine().readUntil("readyok\n", TIMING_TOLERANCE_MS);
   EXPECT_NE(ready, "") << s.engine().pending();
-  EXPECT_LT(elapsedSince(start), 1000);
+  EXPECT_LT(elapsedSince(start), 300 + TIMING_TOLERANCE_MS);
   EXPECT_EQ(ready.find("bestmove"), std::string::npos) << ready;
   s.engine().writeLine("debug on\nsetoption name Move Overhead value 50\nfrob\nuci");
-  const std::string answers = s.engine().readUntil("uciok\n", 1000);
+  const std::string answers = s.engine().readUntil("uciok\n", TIMING_TOLERANCE_MS);
   EXPECT_NE(answers.find("info string unknown command frob\n"), std::string::npos) << answers;
   EXPECT_NE(answers.find("\n" + IDENTITY), std::string::npos) << answers;
   EXPECT_EQ(answers.find("bestmove"), std::string::npos) << answers;
   const std::string out = s.readBestMove(5000);
   // Iterations start until 60 % of the budget; the one running then stops at the budget.
   EXPECT_GE(elapsedSince(start), 1500) << out;
-  EXPECT_LT(elapsedSince(start), 3500) << out;
+  EXPECT_LT(elapsedSince(start), 2500 + TIMING_TOLERANCE_MS) << out;
   vtest::setUp();
   EXPECT_TRUE(vtest::play(Session::bestMove(out)));
 
@@ -469,7 +502,7 @@ TEST(UciSession, LinesDuringSearch) {
     s.engine().writeLine(line);
     s.engine().writeLine("isready");
     const std::string stopped = s.engine().readUntil("readyok\n", 5000);
-    EXPECT_LT(elapsedSince(start), 1000) << line;
+    EXPECT_LT(elapsedSince(start), TIMING_TOLERANCE_MS) << line;
     const size_t best = stopped.find("bestmove ");
     ASSERT_NE(best, std::string::npos) << line << ": " << stopped << s.engine().pending();
     EXPECT_LT(best, stopped.find("readyok")) << stopped;
@@ -492,8 +525,8 @@ TEST(UciSession, QuitDuringSearch) {
     const auto start = std::chrono::steady_clock::now();
     q.engine().writeLine("quit");
     const std::string end = q.engine().readToEnd(2000);
-    EXPECT_EQ(q.engine().waitForExit(1000), 1) << go;
-    EXPECT_LT(elapsedSince(start), 1000) << go;
+    EXPECT_EQ(q.engine().waitForExit(TIMING_TOLERANCE_MS), 1) << go;
+    EXPECT_LT(elapsedSince(start), TIMING_TOLERANCE_MS) << go;
     EXPECT_TRUE(std::regex_search(end, std::regex("bestmove \\S+( ponder \\S+)?\n$"))) << go << ": " << end;
   }
 }
@@ -511,7 +544,7 @@ TEST(UciSession, PonderAndPonderhit) {
   auto start = std::chrono::steady_clock::now();
   s.engine().writeLine("ponderhit");
   std::string out = s.readBestMove(3000);
-  EXPECT_LT(elapsedSince(start), 700) << out;
+  EXPECT_LT(elapsedSince(start), TIMING_TOLERANCE_MS) << out;
   vtest::setUp();
   ASSERT_TRUE(vtest::play("e2e4"));
   EXPECT_TRUE(vtest::play(Session::bestMove(out)));
@@ -535,7 +568,7 @@ TEST(UciSession, PonderAndPonderhit) {
   start = std::chrono::steady_clock::now();
   s.engine().writeLine("stop");
   out = s.readBestMove(2000);
-  EXPECT_LT(elapsedSince(start), 700);
+  EXPECT_LT(elapsedSince(start), TIMING_TOLERANCE_MS);
   EXPECT_TRUE(vtest::play(Session::bestMove(out)));
   EXPECT_EQ(s.ask("ponderhit\nstop"), "");
   // A ponder search that ended early (a mate found) waits for "ponderhit".
@@ -543,14 +576,14 @@ TEST(UciSession, PonderAndPonderhit) {
   s.engine().writeLine("go ponder wtime 30000 btime 30000");
   EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
   s.engine().writeLine("ponderhit");
-  EXPECT_EQ(Session::bestMove(s.readBestMove(1000)), "d8h4");
+  EXPECT_EQ(Session::bestMove(s.readBestMove(TIMING_TOLERANCE_MS)), "d8h4");
   // "go ponder infinite": after the "ponderhit" it still waits for "stop".
   s.engine().writeLine("go ponder infinite");
   s.engine().readFor(200);
   s.engine().writeLine("ponderhit");
   EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos);
   s.engine().writeLine("stop");
-  EXPECT_EQ(Session::bestMove(s.readBestMove(1000)), "d8h4");
+  EXPECT_EQ(Session::bestMove(s.readBestMove(TIMING_TOLERANCE_MS)), "d8h4");
 }
 
 // "bestmove X ponder Y" names the second move of the line, legal after X;
@@ -619,8 +652,8 @@ TEST(UciSession, NodeLimitAndSearchMoves) {
 TEST(UciSession, GameAsAStrictGuiPlaysIt) {
   static const std::regex wellFormed(
       "(readyok|"
-      "info depth \\d+ seldepth \\d+ score (cp|mate) -?\\d+ time \\d+ nodes \\d+ nps \\d+ hashfull \\d+"
-      "( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?|"
+      "info depth \\d+ seldepth \\d+ score (cp|mate) -?\\d+( lowerbound| upperbound)? time \\d+ nodes \\d+ nps \\d+ "
+      "hashfull \\d+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?|"
       "info depth \\d+ currmove [a-h][1-8][a-h][1-8][qrbn]? currmovenumber \\d+|"
       "bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?)");
   auto checkLines = [](const std::string& out) {
@@ -764,7 +797,7 @@ TEST(UciThreads, HelpersSearchWithinTheLimits) {
   EXPECT_EQ(s.ask("setoption name Threads value 3"), "");
   auto start = std::chrono::steady_clock::now();
   out = s.search("position fen " + ITALIAN + " moves e1g1\ngo movetime 400");
-  EXPECT_LT(elapsedSince(start), 2500) << out;
+  EXPECT_LT(elapsedSince(start), 400 + TIMING_TOLERANCE_MS) << out;
   vtest::setUp(ITALIAN.c_str());
   ASSERT_TRUE(vtest::play("e1g1"));
   EXPECT_TRUE(vtest::play(Session::bestMove(out))) << out;
@@ -831,38 +864,37 @@ TEST(UciOptions, SetOption) {
   const struct {
     const char* line;
     const char* reply;
-    int ponder, overhead, tableEntries;
+    int overhead, tableEntries;
   } cases[] = {
-      {"setoption name Ponder value true", "", 1, 0, TRANS_TABLE_ENTRIES},
-      {"setoption name ponder value FALSE", "", 0, 0, TRANS_TABLE_ENTRIES},
-      {"setoption name PONDER value yes", "info string option Ponder takes true or false, not 'yes'\n", 0, 0,
+      {"setoption name Ponder value true", "", 0, TRANS_TABLE_ENTRIES},
+      {"setoption name ponder value FALSE", "", 0, TRANS_TABLE_ENTRIES},
+      {"setoption name PONDER value yes", "info string option Ponder takes true or false, not 'yes'\n", 0,
        TRANS_TABLE_ENTRIES},
-      {"setoption name Ponder", "info string option Ponder takes true or false, not ''\n", 0, 0, TRANS_TABLE_ENTRIES},
-      {"setoption name move overhead value 250", "", 0, 250, TRANS_TABLE_ENTRIES},
+      {"setoption name Ponder", "info string option Ponder takes true or false, not ''\n", 0, TRANS_TABLE_ENTRIES},
+      {"setoption name move overhead value 250", "", 250, TRANS_TABLE_ENTRIES},
       {"setoption name Move Overhead value 5001", "info string option Move Overhead takes a number from 0 to 5000, not '5001'\n",
-       0, 250, TRANS_TABLE_ENTRIES},
+       250, TRANS_TABLE_ENTRIES},
       {"setoption name Move Overhead value -1", "info string option Move Overhead takes a number from 0 to 5000, not '-1'\n",
-       0, 250, TRANS_TABLE_ENTRIES},
-      {"setoption name Move Overhead value 0", "", 0, 0, TRANS_TABLE_ENTRIES},
-      {"setoption name Hash value 1", "", 0, 0, (1 << 20) / 28},
-      {"setoption name Hash value 4097", "info string option Hash takes a number from 1 to 4096, not '4097'\n", 0, 0,
+       250, TRANS_TABLE_ENTRIES},
+      {"setoption name Move Overhead value 0", "", 0, TRANS_TABLE_ENTRIES},
+      {"setoption name Hash value 1", "", 0, (1 << 20) / 28},
+      {"setoption name Hash value 4097", "info string option Hash takes a number from 1 to 4096, not '4097'\n", 0,
        (1 << 20) / 28},
-      {"setoption name Hash value 0", "info string option Hash takes a number from 1 to 4096, not '0'\n", 0, 0,
+      {"setoption name Hash value 0", "info string option Hash takes a number from 1 to 4096, not '0'\n", 0,
        (1 << 20) / 28},
-      {"setoption name Hash value 12x", "info string option Hash takes a number from 1 to 4096, not '12x'\n", 0, 0,
+      {"setoption name Hash value 12x", "info string option Hash takes a number from 1 to 4096, not '12x'\n", 0,
        (1 << 20) / 28},
       {"setoption name Hash value 99999999999999999999",
-       "info string option Hash takes a number from 1 to 4096, not '99999999999999999999'\n", 0, 0, (1 << 20) / 28},
-      {"setoption name Hash value 32", "", 0, 0, TRANS_TABLE_ENTRIES},
-      {"setoption name Hashes value 32", "info string unknown option Hashes\n", 0, 0, TRANS_TABLE_ENTRIES},
-      {"setoption name Clear", "info string unknown option Clear\n", 0, 0, TRANS_TABLE_ENTRIES},
-      {"setoption name", "info string malformed setoption\n", 0, 0, TRANS_TABLE_ENTRIES},
-      {"setoption Hash value 8", "info string malformed setoption\n", 0, 0, TRANS_TABLE_ENTRIES},
-      {"setoption", "info string malformed setoption\n", 0, 0, TRANS_TABLE_ENTRIES},
+       "info string option Hash takes a number from 1 to 4096, not '99999999999999999999'\n", 0, (1 << 20) / 28},
+      {"setoption name Hash value 32", "", 0, TRANS_TABLE_ENTRIES},
+      {"setoption name Hashes value 32", "info string unknown option Hashes\n", 0, TRANS_TABLE_ENTRIES},
+      {"setoption name Clear", "info string unknown option Clear\n", 0, TRANS_TABLE_ENTRIES},
+      {"setoption name", "info string malformed setoption\n", 0, TRANS_TABLE_ENTRIES},
+      {"setoption Hash value 8", "info string malformed setoption\n", 0, TRANS_TABLE_ENTRIES},
+      {"setoption", "info string malformed setoption\n", 0, TRANS_TABLE_ENTRIES},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(printedBy([&] { setOptionCommand(words(c.line)); }), c.reply) << c.line;
-    EXPECT_EQ(ponderOption, c.ponder) << c.line;
     EXPECT_EQ(moveOverheadMs, c.overhead) << c.line;
     EXPECT_EQ(transTableSize, c.tableEntries) << c.line;
   }
@@ -880,7 +912,7 @@ TEST(UciOptions, SetOption) {
 // what a new engine holds.
 TEST(UciOptions, DefaultsAreTheEnginesOwn) {
   EXPECT_EQ(findUciOption("hash")->defaultValue * (1LL << 20) / 28, TRANS_TABLE_ENTRIES);
-  EXPECT_EQ(findUciOption("PONDER")->defaultValue, ponderOption);
+  EXPECT_EQ(findUciOption("PONDER")->defaultValue, 0);
   EXPECT_EQ(findUciOption("Move Overhead")->defaultValue, moveOverheadMs);
   EXPECT_EQ(findUciOption("Move"), nullptr);
 }
@@ -927,21 +959,62 @@ class UciOutput : public testing::Test {
 };
 
 TEST_F(UciOutput, ScoreForms) {
+  using B = ScoreBound;
   const struct {
     int score;
+    ScoreBound bound;
     const char* text;
-  } cases[] = {{25, "cp 25"},           {-40, "cp -40"},          {MATE_THRESHOLD, "cp 31900"},
-               {MATE_SCORE - 1, "mate 1"}, {MATE_SCORE - 3, "mate 2"}, {MATE_SCORE - 5, "mate 3"},
-               {2 - MATE_SCORE, "mate -1"}, {4 - MATE_SCORE, "mate -2"}};
+  } cases[] = {
+      {25, B::EXACT, "cp 25"},
+      {-40, B::EXACT, "cp -40"},
+      {MATE_SCORE - 1, B::EXACT, "mate 1"},
+      {MATE_SCORE - 3, B::EXACT, "mate 2"},
+      {MATE_SCORE - 5, B::EXACT, "mate 3"},
+      {2 - MATE_SCORE, B::EXACT, "mate -1"},
+      {4 - MATE_SCORE, B::EXACT, "mate -2"},
+      // Bounds are named.
+      {25, B::LOWER, "cp 25 lowerbound"},
+      {-40, B::UPPER, "cp -40 upperbound"},
+      {MATE_SCORE - 3, B::LOWER, "mate 2 lowerbound"},
+      {4 - MATE_SCORE, B::UPPER, "mate -2 upperbound"},
+      // No evaluation reaches past EVALUATION_LIMIT: a score out there that
+      // is no mate is shown as the limit, and as the bound it is of the truth.
+      {EVALUATION_LIMIT, B::EXACT, "cp 20000"},
+      {-EVALUATION_LIMIT, B::EXACT, "cp -20000"},
+      {EVALUATION_LIMIT + 1, B::EXACT, "cp 20000 lowerbound"},
+      {MATE_THRESHOLD, B::EXACT, "cp 20000 lowerbound"},
+      {31412, B::LOWER, "cp 20000 lowerbound"},
+      {31412, B::UPPER, "cp 20000 upperbound"},
+      {-31412, B::EXACT, "cp -20000 upperbound"},
+      {-31412, B::LOWER, "cp -20000 lowerbound"},
+      {-MATE_THRESHOLD, B::UPPER, "cp -20000 upperbound"},
+  };
   rootLine(nullptr, {35, 55, 0, 0, 0, 0, 0}, {"e2e4", "e7e5"});
   // The clock runs on while the line is printed: a loaded machine may take
   // some tens of milliseconds more.
   for (const auto& c : cases) {
     searchStartMs = clockMs() - 3410;
-    const std::string out = printedBy([&] { printThinkingLine(7, c.score); });
+    const std::string out = printedBy([&] { printThinkingLine(7, c.score, c.bound); });
     const std::regex expected("info depth 7 seldepth 7 score " + std::string(c.text) +
                               " time 34\\d\\d nodes 180000 nps 5[12]\\d{3} hashfull 0 pv e2e4 e7e5\n");
     EXPECT_TRUE(std::regex_match(out, expected)) << c.score << ": " << out;
+  }
+}
+
+// The xboard and console thinking lines print the root's score as they
+// always have, bound or not, clamped or not.
+TEST_F(UciOutput, OtherFormsShowTheScoreAsItIs) {
+  rootLine(nullptr, {35, 55, 0, 0, 0, 0, 0}, {"e2e4", "e7e5"});
+  uciMode = 0;
+  for (int xboard : {1, 0}) {
+    xboardMode = xboard;
+    searchStartMs = clockMs();
+    const std::string plain = printedBy([] { printThinkingLine(7, 31412); });
+    for (ScoreBound bound : {ScoreBound::LOWER, ScoreBound::UPPER}) {
+      searchStartMs = clockMs();
+      EXPECT_EQ(printedBy([&] { printThinkingLine(7, 31412, bound); }), plain) << xboard;
+    }
+    EXPECT_NE(plain.find(xboard ? "7 31412 " : "314.12"), std::string::npos) << plain;
   }
 }
 

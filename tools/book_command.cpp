@@ -21,8 +21,10 @@ int bookCommand(int argc, char** argv) {
               static_cast<int>(lines.size()));
   for (const BookLine& l : lines) {
     const double share = total > 0 ? 100.0 * l.weight / total : 0.0;
+    char text[6];
     if (l.legal)
-      std::printf("%-6s weight %5d  %5.1f%%  learn %u\n", coordinateText(l.move).c_str(), l.weight, share, l.learn);
+      std::printf("%-6s weight %5d  %5.1f%%  learn %u\n", uciMoveText(l.move.from, l.move.to, l.move.promotion, text),
+                  l.weight, share, l.learn);
     else
       std::printf("move code %04x (not legal here) weight %5d  learn %u\n", l.code, l.weight, l.learn);
   }

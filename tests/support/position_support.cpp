@@ -8,43 +8,35 @@ namespace vtest {
 
 PositionSnapshot PositionSnapshot::take() {
   PositionSnapshot s;
-  std::memcpy(s.board, ::board, sizeof s.board);
-  std::memcpy(s.moveCounts, ::moveCounts, sizeof s.moveCounts);
-  s.sideToMove = ::sideToMove;
-  for (int i = 0; i < 2; i++) {
-    s.kingSquare[i] = ::kingSquare[i];
-    s.castled[i] = ::castled[i];
-    s.material[i] = ::material[i];
-    s.pieceCount[i] = ::pieceCount[i];
-    s.pawnCount[i] = ::pawnCount[i];
-  }
-  s.epSquare = ::epSquare;
-  s.fiftyCounter = ::fiftyCounter;
-  s.gamePly = ::gamePly;
-  s.searchPly = ::searchPly;
-  s.hashKey = ::hashKey;
+  savePosition(s.saved);
   return s;
 }
 
-std::string PositionSnapshot::firstDifference(const PositionSnapshot& o) const {
+std::string PositionSnapshot::firstDifference(const PositionSnapshot& other) const {
+  const PositionWithGame &a = saved, &b = other.saved;
   for (int i = 0; i < 120; i++)
-    if (board[i] != o.board[i]) return "board[" + std::to_string(i) + "]";
+    if (a.board[i] != b.board[i]) return "board[" + std::to_string(i) + "]";
   for (int i = 0; i < 120; i++)
-    if (moveCounts[i] != o.moveCounts[i]) return "moveCounts[" + std::to_string(i) + "]";
-  if (sideToMove != o.sideToMove) return "sideToMove";
+    if (a.moveCounts[i] != b.moveCounts[i]) return "moveCounts[" + std::to_string(i) + "]";
+  if (a.sideToMove != b.sideToMove) return "sideToMove";
   for (int i = 0; i < 2; i++) {
     const std::string side = i == 0 ? "[white]" : "[black]";
-    if (kingSquare[i] != o.kingSquare[i]) return "kingSquare" + side;
-    if (castled[i] != o.castled[i]) return "castled" + side;
-    if (material[i] != o.material[i]) return "material" + side;
-    if (pieceCount[i] != o.pieceCount[i]) return "pieceCount" + side;
-    if (pawnCount[i] != o.pawnCount[i]) return "pawnCount" + side;
+    if (a.kingSquare[i] != b.kingSquare[i]) return "kingSquare" + side;
+    if (a.castled[i] != b.castled[i]) return "castled" + side;
+    if (a.material[i] != b.material[i]) return "material" + side;
+    if (a.pieceCount[i] != b.pieceCount[i]) return "pieceCount" + side;
+    if (a.pawnCount[i] != b.pawnCount[i]) return "pawnCount" + side;
+    for (int type = 0; type < 7; type++)
+      if (a.menSet[i][type] != b.menSet[i][type]) return "menSet" + side + "[" + std::to_string(type) + "]";
   }
-  if (epSquare != o.epSquare) return "epSquare";
-  if (fiftyCounter != o.fiftyCounter) return "fiftyCounter";
-  if (gamePly != o.gamePly) return "gamePly";
-  if (searchPly != o.searchPly) return "searchPly";
-  if (hashKey != o.hashKey) return "hashKey";
+  if (a.epSquare != b.epSquare) return "epSquare";
+  if (a.fiftyCounter != b.fiftyCounter) return "fiftyCounter";
+  if (a.gamePly != b.gamePly) return "gamePly";
+  if (a.searchPly != b.searchPly) return "searchPly";
+  if (a.hashKey != b.hashKey) return "hashKey";
+  for (int ply = 0; ply <= a.gamePly; ply++)
+    if (std::memcmp(&a.undoStack[ply], &b.undoStack[ply], sizeof(UndoRecord)) != 0)
+      return "undoStack[" + std::to_string(ply) + "]";
   return "";
 }
 
@@ -66,10 +58,8 @@ int squareOf(const char* name) {
 }
 
 std::string moveText(const Move& m) {
-  char from[3], to[3];
-  std::string text = std::string(squareName(m.from, from)) + squareName(m.to, to);
-  if (m.promotion != 0) text += protocolPieceLetters[m.promotion];
-  return text;
+  char text[6];
+  return uciMoveText(m.from, m.to, m.promotion, text);
 }
 
 std::vector<std::string> listedMoves() {

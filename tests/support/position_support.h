@@ -11,24 +11,14 @@
 
 namespace vtest {
 
-// Every position variable, compared field by field.
+// Every position variable with the game that led to it, as savePosition
+// saves them, compared field by field.
 struct PositionSnapshot {
-  int board[120];
-  int moveCounts[120];
-  int sideToMove;
-  int kingSquare[2];
-  uint8_t castled[2];
-  int epSquare;
-  int fiftyCounter;
-  int gamePly;
-  int searchPly;
-  int material[2];
-  int pieceCount[2];
-  int pawnCount[2];
-  uint64_t hashKey;
+  PositionWithGame saved;  // as the position saves itself (savePosition)
 
   static PositionSnapshot take();
   // Name (and index) of the first variable that differs; empty when equal.
+  // The game's undo records count up to gamePly.
   std::string firstDifference(const PositionSnapshot& other) const;
 };
 

@@ -1,0 +1,3 @@
+#pragma once
+#include <movegen/movegen.h>
+#include "search/search.h"

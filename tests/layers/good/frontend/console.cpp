@@ -1,0 +1,6 @@
+#include "frontend/frontend.h"
+#include <frontend/frontend.h>
+#include <search/search.h>
+  #  include   "position/position.h"
+#include <gtest/gtest.h>
+#include <vector>

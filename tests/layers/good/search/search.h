@@ -1,0 +1,5 @@
+#pragma once
+#include "position/position.h"
+#include <position/position.h>
+#include "search/internal.h"
+#include <search/internal.h>
