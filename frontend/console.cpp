@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "frontend/frontend.h"
@@ -37,16 +36,23 @@ static bool readLine(char* buffer, int size) {
 
 bool consolePromptOpen = false;
 
-// The last command line as typed, before upper-casing: what a file name
-// given at the console is taken from.
-static char lineAsTyped[COMMAND_BUFFER_SIZE];
+// Drops the blanks, tabs and carriage returns before and after the text.
+static void trimBlanks(char* text) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  size_t start = 0, end = std::strlen(text);
+  while (start < end && blank(text[start])) start++;
+  while (end > start && blank(text[end - 1])) end--;
+  std::memmove(text, text + start, end - start);
+  text[end - start] = 0;
+}
 
-bool readConsoleLine(const char* prompt, char* buffer, int size) {
+bool readConsoleLine(const char* prompt, char* buffer, int size, char* typed) {
   std::fputs(prompt, stdout);
   consolePromptOpen = true;
   std::fflush(stdout);
   if (!readLine(buffer, size)) return false;
-  if (size <= COMMAND_BUFFER_SIZE) std::memcpy(lineAsTyped, buffer, static_cast<size_t>(size));
+  trimBlanks(buffer);
+  if (typed != nullptr) std::memcpy(typed, buffer, std::strlen(buffer) + 1);
   for (char* p = buffer; *p != 0; p++) *p = asciiUpper(*p);
   return true;
 }
@@ -82,6 +88,21 @@ void printHelp() {
       "                                                 \n",
   };
   for (const char* line : lines) std::fputs(line, stdout);
+  // The words added since, after the help above.
+  static const char* const more[] = {
+      " Mas ordenes:\n",
+      " e4, exd5, Cf3, Nf3, O-O, e8=D = jugada en notacion algebraica\n",
+      " jugadas          = lista de jugadas legales\n",
+      " pista            = la jugada que el motor aconseja\n",
+      " pgn              = la partida en PGN\n",
+      " guardar FICHERO  = guarda la partida en PGN\n",
+      " cargar FICHERO   = carga una partida PGN o un FEN\n",
+      " fuerza N         = juega a unos N Elo (1000 a 2200)\n",
+      " libro FICHERO    = juega con ese libro de aperturas (libro: sin libro)\n",
+      " edit             = editor del tablero (# c Ke1 Pe2 ... .)\n",
+      "                                                 \n",
+  };
+  for (const char* line : more) std::fputs(line, stdout);
 }
 
 void printBoard() {
@@ -156,10 +177,6 @@ static void uciCommand() {
   uciLoop();
 }
 
-// Which game moves the engine made (by ply), for the players of the game
-// record.
-static bool engineMoved[MAX_GAME_PLY + 1];
-
 // The line that says how the game stands after a move, when it is over or
 // drawn; nothing otherwise.
 static void announceGameEnd(GameEnd end) {
@@ -176,17 +193,24 @@ static void announceGameEnd(GameEnd end) {
   }
 }
 
-// The engine thinks and plays; after its move, the end or draw it made is
-// announced. A mate the think has announced itself ("... ganan JAQUE MATE")
-// is not repeated; after the think's other mate texts, which end without a
-// line feed, the announcement starts a line of its own.
+// After a move that ends nothing: " Jaque" when it gives check.
+static void announceCheck() {
+  if (sideToMoveInCheck()) std::fputs(" Jaque\n", stdout);
+}
+
+// The engine thinks and plays; after its move, the end or draw it made, or
+// the check it gives, is announced. A mate the think has announced itself
+// ("... ganan JAQUE MATE") is not repeated; after the think's other mate
+// texts, which end without a line feed, the announcement starts a line of
+// its own.
 static void engineTurn() {
   const int before = gamePly;
   thinkAndMove();
   if (gamePly == before) return;
-  engineMoved[gamePly] = true;
+  playerOfPly[gamePly] = Player::ENGINE;
   const GameEnd end = gameEnd();
   const bool mateTextPrinted = lastThinkScore >= MATE_ANNOUNCED;
+  if (end == GameEnd::NONE) announceCheck();
   if (end == GameEnd::NONE || (mateTextPrinted && (end == GameEnd::WHITE_MATES || end == GameEnd::BLACK_MATES)))
     return;
   if (mateTextPrinted) std::fputs("\n", stdout);
@@ -214,7 +238,7 @@ static void autoCommand() {
 static void listMovesCommand() {
   const std::vector<Move> legal = legalMoves();
   std::vector<std::string> names;
-  for (const Move& m : legal) names.push_back(sanText(m, legal));
+  for (const Move& m : legal) names.push_back(sanText(m, legal, PieceLetters::SPANISH));
   std::sort(names.begin(), names.end());
   if (names.empty()) {
     std::fputs(sideToMoveInCheck() ? " Ninguna jugada legal: jaque mate\n" : " Ninguna jugada legal: rey ahogado\n",
@@ -249,66 +273,58 @@ static void hintCommand() {
     return;
   }
   char coordinates[6];
-  std::printf(" Pista: %s (%s), valoracion %.2f\n", sanText(best, legal).c_str(),
+  std::printf(" Pista: %s (%s), valoracion %.2f\n", sanText(best, legal, PieceLetters::SPANISH).c_str(),
               uciMoveText(best.from, best.to, best.promotion, coordinates), score / 100.0);
 }
 
 // "PGN": the game so far as a game record, on the screen.
-static void pgnCommand() {
-  const GameRecord record = gameRecord();
-  const std::string engineName = std::string("Velmora II ") + VERSION_TEXT;
-  // A side's player: whoever made its newest move; with no move yet, the
-  // engine is Black unless two persons play.
-  std::string players[2] = {"Jugador", twoPlayerMode ? "Jugador" : engineName};
-  for (size_t i = 0; i < record.moves.size(); i++)
-    players[sideIndex(record.moves[i].mover)] = engineMoved[i + 1] ? engineName : "Jugador";
+static void pgnCommand() { std::printf("%s\n", pgnText().c_str()); }
 
-  char date[16] = "????.??.??";
-  const std::time_t now = std::time(nullptr);
-  std::tm utc;
-  if (gmtime_r(&now, &utc) != nullptr) std::strftime(date, sizeof date, "%Y.%m.%d", &utc);
-  const bool setUp = record.startFen != "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-  const char* result = gameResultText(record.end);
+// A file name as typed, without the double quotes around it, if any
+// ("partida 1.pgn" in quotes names partida 1.pgn).
+static std::string fileName(const char* argument) {
+  std::string name(argument);
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+  return name;
+}
 
-  std::printf("[Event \"Partida en la consola\"]\n[Site \"?\"]\n[Date \"%s\"]\n[Round \"-\"]\n", date);
-  std::printf("[White \"%s\"]\n[Black \"%s\"]\n[Result \"%s\"]\n", players[0].c_str(), players[1].c_str(), result);
-  if (setUp) std::printf("[SetUp \"1\"]\n[FEN \"%s\"]\n", record.startFen.c_str());
-  std::printf("\n");
-
-  std::string text, line;
-  auto word = [&](const std::string& w) {
-    if (!line.empty() && line.size() + 1 + w.size() > 79) {
-      text += line + "\n";
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + w;
-  };
-  int moveNumber = 1;
-  bool numberDue = true;
-  for (const GameRecordMove& m : record.moves) {
-    // A switch of the side to move shows as a null move of the side passed over.
-    if (m.sideSwitched) {
-      if (m.mover == BLACK) word(std::to_string(moveNumber) + ".");
-      word("--");
-      if (m.mover == WHITE) moveNumber++;
-      numberDue = true;
-    }
-    if (m.mover == WHITE)
-      word(std::to_string(moveNumber) + ".");
-    else if (numberDue)
-      word(std::to_string(moveNumber) + "...");
-    word(m.san);
-    numberDue = false;
-    if (m.mover == BLACK) moveNumber++;
+// "GUARDAR FICHERO": the game record into a file. A file that is there
+// already is replaced only when the user answers SI.
+static void saveCommand(const char* argument) {
+  const std::string name = fileName(argument);
+  const char* path = name.c_str();
+  if (*path == 0) {
+    std::fputs(" Escriba GUARDAR y el nombre del fichero, por ejemplo: guardar partida.pgn\n", stdout);
+    return;
   }
-  static const char* const drawNames[] = {"", "", "", "{Tablas por rey ahogado}", "{Tablas por material insuficiente}",
-                                          "{Tablas por la regla de los cincuenta movimientos}",
-                                          "{Tablas por triple repeticion}"};
-  const char* comment = drawNames[static_cast<int>(record.end)];
-  if (*comment != 0) word(comment);
-  word(result);
-  text += line + "\n";
-  std::printf("%s\n", text.c_str());
+  const PathKind kind = pathKind(path);
+  if (kind == PathKind::FOLDER) {
+    std::printf(" No se puede escribir el fichero %s: es una carpeta\n", path);
+    return;
+  }
+  if (kind == PathKind::OTHER) {
+    std::printf(" El fichero %s ya existe.", path);
+    char answer[ANSWER_BUFFER_SIZE];
+    readCommand(" Escriba SI para sustituirlo: ", answer, ANSWER_BUFFER_SIZE);
+    if (std::strcmp(answer, "SI") != 0 && std::strcmp(answer, "S") != 0) {
+      std::fputs(" No se ha guardado nada\n", stdout);
+      return;
+    }
+  }
+  saveGame(path);
+}
+
+// "CARGAR FICHERO": a game from a PGN file, or a position from a FEN line;
+// play goes on from its last position.
+static void loadCommand(const char* argument) {
+  const std::string name = fileName(argument);
+  const char* path = name.c_str();
+  if (*path == 0) {
+    std::fputs(" Escriba CARGAR y el nombre del fichero, por ejemplo: cargar partida.pgn\n", stdout);
+    return;
+  }
+  if (!loadGame(path)) return;
+  printSideToMove();
 }
 
 // "FUERZA N": the engine plays at about N Elo; "FUERZA" alone: full strength.
@@ -330,24 +346,15 @@ static void strengthCommand(const char* argument) {
 }
 
 // "LIBRO FILE": the engine plays from that opening book while it has a move
-// for the position; "LIBRO" alone: without a book. The file's name keeps
-// the letters as typed (the line itself is upper-cased).
+// for the position; "LIBRO" alone: without a book. The file's name is taken
+// as typed (in double quotes when it has blanks at its ends).
 static void bookOffCommand() {
   ownBook = false;
   closeBook();
   std::fputs(" Libro: sin libro\n", stdout);
 }
-static void bookCommand(const char* upperArgument) {
-  // The typed line is used when it is the line being obeyed.
-  const char* argument = upperArgument;
-  const size_t offset = static_cast<size_t>(6);
-  bool typed = std::strlen(lineAsTyped) > offset;
-  for (size_t i = 0; typed && i <= std::strlen(lineAsTyped); i++)
-    typed = asciiUpper(lineAsTyped[i]) == (i < offset ? "LIBRO "[i] : upperArgument[i - offset]);
-  if (typed) argument = lineAsTyped + offset;
-  std::string path(argument);
-  while (!path.empty() && path.front() == ' ') path.erase(path.begin());
-  while (!path.empty() && path.back() == ' ') path.pop_back();
+static void bookCommand(const char* argument) {
+  const std::string path = fileName(argument);
   const BookError e = openBook(path);
   if (e != BookError::NONE) {
     ownBook = false;
@@ -364,6 +371,12 @@ static void twoPlayerCommand() {
   std::fputs(twoPlayerMode ? " Jugador-Jugador SI" : " Jugador-Jugador NO", stdout);
 }
 
+// "TEST": the built-in positions; the last one's move is the engine's.
+static void testCommand() {
+  runTestSuite();
+  for (int ply = 1; ply <= gamePly; ply++) playerOfPly[ply] = Player::ENGINE;
+}
+
 // Command words in the order they are tested; the first equal one is obeyed.
 struct ConsoleCommand {
   const char* word;
@@ -377,7 +390,7 @@ static const ConsoleCommand consoleCommands[] = {
     {"EXIT", quitProgram},
     {"HELP", printHelp},
     {"AYUDA", printHelp},
-    {"TEST", runTestSuite},
+    {"TEST", testCommand},
     {"NEW", newGame},
     {"EDIT", editBoard},
     {"D", printBoard},
@@ -405,16 +418,16 @@ static bool coordinateForm(const char* line) {
 // stays. Returns false when the line is no move in that notation.
 static bool playNotatedMove(const char* line) {
   const SanMatch match = matchTypedMove(line);
+  const std::vector<Move> legal = legalMoves();
   switch (match.kind) {
     case SanMatch::NOT_A_MOVE: return false;
     case SanMatch::NONE: std::printf(" Ninguna jugada legal corresponde a %s\n", line); break;
     case SanMatch::LEAVES_KING_ATTACKED: std::printf(" La jugada %s dejaria al rey en jaque\n", line); break;
     case SanMatch::SEVERAL: {
-      const std::vector<Move> legal = legalMoves();
       std::vector<std::string> readings;
       char coordinates[6];
       for (const Move& m : match.moves)
-        readings.push_back(sanText(m, legal) + " (" + uciMoveText(m.from, m.to, m.promotion, coordinates) + ")");
+        readings.push_back(sanText(m, legal, PieceLetters::SPANISH) + " (" + uciMoveText(m.from, m.to, m.promotion, coordinates) + ")");
       std::sort(readings.begin(), readings.end());
       std::string choices;
       for (const std::string& r : readings) choices += (choices.empty() ? "" : ", ") + r;
@@ -433,7 +446,7 @@ static bool playNotatedMove(const char* line) {
 // the end or draw it made is announced, except a mate or stalemate the
 // engine's think reports itself, whose winner is then named after it. The
 // engine's own moves announce theirs.
-static void playUserLine(char* line) {
+static void playUserLine(char* line, const char* typed) {
   const int before = gamePly;
   const bool coordinates = coordinateForm(line);
   if (coordinates) {
@@ -443,14 +456,15 @@ static void playUserLine(char* line) {
       std::fputs(REFUSAL_TEXT, stdout);
       return;
     }
-  } else if (!playNotatedMove(line)) {
+  } else if (!playNotatedMove(typed)) {
     std::fputs(REFUSAL_TEXT, stdout);
     return;
   }
   if (gamePly == before) return;
-  engineMoved[gamePly] = false;
+  playerOfPly[gamePly] = Player::PERSON;
   const GameEnd end = gameEnd();
   const bool mate = end == GameEnd::WHITE_MATES || end == GameEnd::BLACK_MATES;
+  if (end == GameEnd::NONE) announceCheck();
   if (twoPlayerMode || (!mate && end != GameEnd::STALEMATE)) announceGameEnd(end);
   if (twoPlayerMode) return;
   printSideToMove();
@@ -458,24 +472,42 @@ static void playUserLine(char* line) {
   if (mate) announceGameEnd(end);
 }
 
-void obeyConsoleLine(char* line) {
+// The words followed by an argument: the rest of the line, blanks before
+// it dropped, as typed (file names keep their case).
+struct ArgumentCommand {
+  const char* word;
+  void (*action)(const char* argument);
+};
+static const ArgumentCommand argumentCommands[] = {
+    {"FUERZA", strengthCommand},
+    {"GUARDAR", saveCommand},
+    {"CARGAR", loadCommand},
+    {"LIBRO", bookCommand},
+};
+
+void obeyConsoleLine(char* line, const char* typed) {
+  if (typed == nullptr) typed = line;
   for (const ConsoleCommand& c : consoleCommands)
     if (std::strcmp(line, c.word) == 0) {
       c.action();
       return;
     }
-  if (std::strncmp(line, "FUERZA ", 7) == 0) {
-    strengthCommand(line + 7);
+  for (const ArgumentCommand& c : argumentCommands) {
+    const size_t n = std::strlen(c.word);
+    if (std::strncmp(line, c.word, n) != 0 || (line[n] != ' ' && line[n] != '\t' && line[n] != 0)) continue;
+    // "FUERZA" alone is a command word of its own (full strength).
+    const char* argument = typed + n;
+    while (*argument == ' ' || *argument == '\t') argument++;
+    c.action(argument);
     return;
   }
-  if (std::strncmp(line, "LIBRO ", 6) == 0) {
-    bookCommand(line + 6);
-    return;
-  }
-  playUserLine(line);
+  playUserLine(line, typed);
 }
 
 void consoleLoop() {
-  char line[COMMAND_BUFFER_SIZE];
-  for (;;) obeyConsoleLine(readCommand(CONSOLE_PROMPT, line, COMMAND_BUFFER_SIZE));
+  char line[COMMAND_BUFFER_SIZE], typed[COMMAND_BUFFER_SIZE];
+  for (;;) {
+    if (!readConsoleLine(CONSOLE_PROMPT, line, COMMAND_BUFFER_SIZE, typed)) quitProgram();  // closed input acts as QUIT
+    obeyConsoleLine(line, typed);
+  }
 }

@@ -2,7 +2,8 @@
 // vocabulary of the protocol's edit mode. "#" clears the board, "c" switches
 // the colour of the men that follow, a piece letter with a square ("Pa4",
 // "kd6") places a man, a token starting with "." ends the edit. Anything else
-// is ignored. The editor prints no prompt and no echo.
+// places nothing and, at the console, is named in one line. The editor
+// prints no prompt and no echo.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -46,16 +47,35 @@ static int pieceOfLetter(char letter) {
   }
 }
 
-// A placement: piece letter, file, rank ("Pa4").
-static void placeMan(char* token, int colour) {
-  if (token[1] == 0) return;
+// A placement: piece letter, file, rank ("Pa4"). False when the token
+// places nothing.
+static bool placeMan(char* token, int colour) {
+  if (token[1] == 0) return false;
   token[1] = asciiUpper(token[1]);
   token[2] = asciiUpper(token[2]);
   const int square = parseSquare(token + 1);
   const int piece = pieceOfLetter(token[0]);
-  if (square == 0 || piece == EMPTY) return;
+  if (square == 0 || piece == EMPTY) return false;
   board[square] = colour * piece;
   if (piece == KING) kingSquare[sideIndex(colour)] = square;
+  return true;
+}
+
+// At the console a token that places nothing gets one line that names it
+// (a GUI's edit mode gets none): the colour switch and the board clearing
+// when that is what it did, else what the editor takes.
+static void nameIdleToken(const char* token) {
+  if (xboardMode || token[0] == '.' || std::strcmp(token, "#") == 0 || std::strcmp(token, "c") == 0 ||
+      std::strcmp(token, "C") == 0)
+    return;
+  if (token[0] == 'c' || token[0] == 'C')
+    std::printf(" Editor: %s no coloca nada, cambia el color (el caballo es N)\n", token);
+  else if (token[0] == '#')
+    std::printf(" Editor: %s no coloca nada, vacia el tablero\n", token);
+  else
+    std::printf(" Editor: %s no coloca nada"
+                " (P N B R Q K y casilla, p. ej. Ke1; # vacia; c cambia el color; . termina)\n",
+                token);
 }
 
 // Each side's newest placed king must still stand on its square, and no pawn
@@ -82,7 +102,9 @@ void editBoard() {
       colour = -colour;
       sideToMove = colour;
     }
-    placeMan(token, colour);
+    char asTyped[TOKEN_BUFFER_SIZE];
+    std::memcpy(asTyped, token, sizeof asTyped);
+    if (!placeMan(token, colour)) nameIdleToken(asTyped);
     if (token[0] == '.') {
       // The rest of this line is part of the end of the edit, not a command.
       skipRestOfLine();

@@ -25,10 +25,15 @@ inline char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>
 
 // ---- Console ----
 constexpr char CONSOLE_PROMPT[] = "Su jugada: ";
+// Printed once at start-up, after the banner and the side to move.
+constexpr char HELP_HINT[] = " Escriba AYUDA (o HELP) para ver las ordenes\n";
 // Prints the prompt, flushes, reads one line (without its line feed, cut to
 // size - 1 characters, the rest of a longer line dropped) and upper-cases it.
 // False when input has ended before the line.
-bool readConsoleLine(const char* prompt, char* buffer, int size);
+// Blanks (and a carriage return) before and after the line are dropped.
+// typed, when given (size bytes), receives the same line as typed, before
+// upper-casing.
+bool readConsoleLine(const char* prompt, char* buffer, int size, char* typed = nullptr);
 // Set once a prompt has been printed (it ends with no line feed), cleared by
 // the protocol driver that takes over the conversation.
 extern bool consolePromptOpen;
@@ -52,7 +57,9 @@ void connectSearchHooks();
 [[noreturn]] void quitProgram();
 // Obeys one upper-cased console line: the command word it equals, else the
 // line is tried as a move of the user's (refusal text when it is none).
-void obeyConsoleLine(char* line);
+// typed is the line as typed (by default the line itself): standard
+// notation is read by its case, and file names keep theirs.
+void obeyConsoleLine(char* line, const char* typed = nullptr);
 // Prompt, read, obeyConsoleLine; forever.
 [[noreturn]] void consoleLoop();
 
@@ -70,13 +77,18 @@ std::vector<Move> legalMoves();
 // A legal move in standard algebraic notation with English letters ("Nf3",
 // "exd5", "O-O", "e8=Q", "Rae1"), with "+" for check and "#" for mate.
 // legal: the legal moves of the position (for the disambiguation).
-std::string sanText(const Move& m, const std::vector<Move>& legal);
-// A typed move (upper case) read as standard or long algebraic notation:
-// English or Spanish piece letters, "x" or nothing for a capture, the start
-// square in part or whole, castling as O-O / 0-0, promotion as E8=Q or E8Q,
-// check and annotation marks ignored. Every reading of the letters is tried
-// ("R" is a king or a rook, "B" a bishop or the b-file) and every legal
-// move that fits one is listed.
+// With Spanish letters (the console's JUGADAS, PISTA and messages) the men
+// are C A T D R ("Cf3", "Axe4", "e8=D"); a game record keeps the English ones.
+enum class PieceLetters { ENGLISH, SPANISH };
+std::string sanText(const Move& m, const std::vector<Move>& legal, PieceLetters letters = PieceLetters::ENGLISH);
+// A typed move, as typed, read as standard or long algebraic notation: a
+// lower-case a..h starts a pawn's move, another letter names a man (English
+// or Spanish letters at the console, English ones in a game record), "x" or
+// nothing for a capture, the start square in part or whole, castling as
+// O-O / 0-0, promotion as e8=Q or e8Q, check and annotation marks ignored.
+// Only the console's "R" leaves two readings (a rook or the rey); every
+// legal move that fits is listed.
+enum class Notation { CONSOLE, PGN };
 struct SanMatch {
   enum Kind {
     NOT_A_MOVE,            // the text is no move in this notation
@@ -87,7 +99,7 @@ struct SanMatch {
   } kind = NOT_A_MOVE;
   std::vector<Move> moves;  // the legal moves that fit
 };
-SanMatch matchTypedMove(const char* text);
+SanMatch matchTypedMove(const char* text, Notation notation = Notation::CONSOLE);
 // Plays a legal move of the side to move as a game move; false when the
 // undo stack has no room for it (the position is then unchanged).
 bool playLegalMove(const Move& m);
@@ -107,15 +119,44 @@ const char* gameResultText(GameEnd end);  // "1-0", "0-1", "1/2-1/2" or "*"
 struct GameRecordMove {
   std::string san;
   int mover;
-  bool sideSwitched;  // the side to move was switched before this move
+  bool sideSwitched;      // the side to move was switched before this move
+  std::string fenBefore;  // the position the move was made in (after the switch)
 };
 struct GameRecord {
   std::string startFen;
   int startSide;
   std::vector<GameRecordMove> moves;
+  bool endSideSwitched;  // the side to move was switched after the last move
+  std::string endFen;    // the position now
   GameEnd end;
 };
 GameRecord gameRecord();
+
+// ---- Games in files ----
+// Who made each game move (by ply), for the players of the game record: a
+// person at the console, the engine, or the player a loaded file names.
+enum class Player : uint8_t { PERSON, ENGINE, LOADED };
+extern Player playerOfPly[MAX_GAME_PLY + 1];
+extern std::string loadedPlayerNames[MAX_GAME_PLY + 1];  // the name, for a LOADED move
+// The game so far as PGN: one game for each stretch in which the side to
+// move followed the moves and each colour kept its player; a switch of the
+// side to move ("C") or a colour taken over by another player ("GO") starts
+// the next game from the position reached (SetUp and FEN).
+std::string pgnText();
+// What a path names: nothing yet, a folder, or a file (or something that
+// cannot be looked at).
+enum class PathKind { NONE, FOLDER, OTHER };
+PathKind pathKind(const char* path);
+// Writes pgnText() to the file (replacing what it held) and says so; a path
+// that cannot be written is named with the reason, and false returned.
+bool saveGame(const char* path);
+// Reads a PGN file (its last game, or the games that follow one another
+// from one position, as pgnText writes them) or a file of one FEN line, and
+// makes it the current game, ready to go on from its last position. A file
+// that cannot be read, or whose text is malformed or illegal, is refused with
+// the line that failed and its reason; the current game, the level and the
+// tables then stay exactly as they were.
+bool loadGame(const char* path);
 
 // ---- Board editor ----
 // Reads edit tokens from standard input up to a token starting with "." (or
@@ -228,6 +269,7 @@ extern const UciOption uciOptions[];
 extern const int uciOptionCount;
 // What the options hold (each also has its own place elsewhere: the
 // table size in the position, for instance).
+extern int ponderOption;    // "Ponder": the GUI may send "go ponder"
 extern int moveOverheadMs;  // "Move Overhead": taken off the own clock before the budget
 // The "option" lines of the "uci" reply.
 void printUciOptions();

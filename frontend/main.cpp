@@ -1,6 +1,7 @@
-// Program entry: a new game, the banner with the side to move, then the
-// console dialogue, which ends the process itself. The arguments a testing
-// framework or a user may give: "bench [DEPTH]", "--help", "--version".
+// Program entry: a new game, the banner with the side to move and the line
+// that says where the help is, then the console dialogue, which ends the
+// process itself. The arguments a testing framework or a user may give:
+// "bench [DEPTH]", "--help", "--version".
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -64,5 +65,6 @@ int main(int argc, char** argv) {
   newGame();
   std::printf("Velmora II %s  ", VERSION_TEXT);
   printSideToMove();
+  std::printf("%s", HELP_HINT);
   consoleLoop();
 }

@@ -38,9 +38,11 @@ std::vector<Move> legalMoves() {
 }
 
 
-static const char SAN_LETTERS[] = "  NBRQK";  // English piece letters by type
+static const char SAN_LETTERS[] = " PNBRQK";  // English piece letters by type
 
-std::string sanText(const Move& m, const std::vector<Move>& legal) {
+std::string sanText(const Move& m, const std::vector<Move>& legal, PieceLetters letters) {
+  // The Spanish letters are the ones the engine writes its own moves with.
+  const char* const letter = letters == PieceLetters::SPANISH ? consolePieceLetters : SAN_LETTERS;
   std::string text;
   char name[3];
   const int type = typeOn(m.from);
@@ -54,10 +56,10 @@ std::string sanText(const Move& m, const std::vector<Move>& legal) {
     text += squareName(m.to, name);
     if (m.promotion != 0) {
       text += '=';
-      text += SAN_LETTERS[m.promotion];
+      text += letter[m.promotion];
     }
   } else {
-    text += SAN_LETTERS[type];
+    text += letter[type];
     // The fewest coordinates of the start square that tell this man from the
     // others of its kind that reach the same square: the file, else the
     // rank, else both.
@@ -85,11 +87,23 @@ std::string sanText(const Move& m, const std::vector<Move>& legal) {
 
 // ---- Reading a typed move ----
 
-// Piece types a letter names, as a set of bits 1 << type: the English
-// letters K Q R B N, the Spanish R (rey) D (dama) T (torre) A (alfil)
-// C (caballo), and P for a pawn as the engine writes its own moves. "R" is
-// a king or a rook; the legal moves settle which.
-static int piecesNamed(char letter) {
+// Piece types a letter names, as a set of bits 1 << type. At the console:
+// the English letters K Q R B N, the Spanish R (rey) D (dama) T (torre)
+// A (alfil) C (caballo), and P for a pawn as the engine writes its own moves;
+// "R" is a king or a rook, and the legal moves settle which. A game record's
+// moves have the English letters only.
+static int piecesNamed(char letter, Notation notation) {
+  if (notation == Notation::PGN) {
+    switch (letter) {
+      case 'K': return 1 << KING;
+      case 'Q': return 1 << QUEEN;
+      case 'R': return 1 << ROOK;
+      case 'B': return 1 << BISHOP;
+      case 'N': return 1 << KNIGHT;
+      case 'P': return 1 << PAWN;
+      default: return 0;
+    }
+  }
   switch (letter) {
     case 'K': return 1 << KING;
     case 'Q': case 'D': return 1 << QUEEN;
@@ -164,27 +178,40 @@ static bool fits(const Move& m, const MoveReading& r) {
   return r.promotion == 0;
 }
 
-SanMatch matchTypedMove(const char* typed) {
+SanMatch matchTypedMove(const char* typed, Notation notation) {
   SanMatch result;
   std::string text(typed);
   // Check and annotation marks say nothing about the move.
   while (!text.empty() && std::strchr("+#!?", text.back()) != nullptr) text.pop_back();
   if (text.empty()) return result;
+  std::string upper;
+  for (char c : text) upper += asciiUpper(c);
 
   int castle = 0;
-  if (text == "O-O" || text == "0-0") castle = CASTLE_KING_SIDE;
-  if (text == "O-O-O" || text == "0-0-0") castle = CASTLE_QUEEN_SIDE;
+  if (upper == "O-O" || upper == "0-0") castle = CASTLE_KING_SIDE;
+  if (upper == "O-O-O" || upper == "0-0-0") castle = CASTLE_QUEEN_SIDE;
 
-  // The readings: with the first character as a piece letter, and without
-  // one (a pawn's move). A, B, C and D are files as well as letters.
+  // The case of the first character says what it is: a lower-case a..h is
+  // the file of a pawn's move ("cxd5", "b4"); any other letter names the men
+  // that may move ("Cxd5" a knight, "Bxc3" a bishop, "nf3" a knight too). A
+  // text whose first letter names no man, or whose rest is no move of a man
+  // ("E4", "C4", "BXA8=Q": only a pawn promotes), is read as a pawn's move.
   std::vector<MoveReading> readings;
   if (castle == 0) {
-    MoveReading r;
-    r.pieces = piecesNamed(text[0]);
-    if (r.pieces != 0 && readMoveBody(text.substr(1), r)) readings.push_back(r);
-    MoveReading pawn;
-    pawn.pieces = 1 << PAWN;
-    if (readMoveBody(text, pawn)) readings.push_back(pawn);
+    const char first = text[0];
+    const bool pawnFile = first >= 'a' && first <= 'h';
+    if (!pawnFile) {
+      MoveReading r;
+      r.pieces = piecesNamed(upper[0], notation);
+      if (r.pieces != 0 && readMoveBody(upper.substr(1), r) && (r.promotion == 0 || r.pieces == 1 << PAWN))
+        readings.push_back(r);
+    }
+    // A game record's pawn moves start with their lower-case file.
+    if (readings.empty() && (pawnFile || notation == Notation::CONSOLE)) {
+      MoveReading pawn;
+      pawn.pieces = 1 << PAWN;
+      if (readMoveBody(upper, pawn)) readings.push_back(pawn);
+    }
     if (readings.empty()) return result;
   }
   result.kind = SanMatch::NONE;
@@ -304,12 +331,16 @@ GameRecord gameRecord() {
     entry.sideSwitched = mover != sideToMove;
     if (entry.sideSwitched) setSideToMove(mover);
     entry.mover = mover;
+    entry.fenBefore = fenText();
     entry.san = sanText(m, legalMoves());
     record.moves.push_back(entry);
     searchPly = 0;
     makeRecord(m);
   }
   searchPly = 0;
+  record.endSideSwitched = sideToMove != now.saved.sideToMove;
+  if (record.endSideSwitched) setSideToMove(now.saved.sideToMove);
+  record.endFen = fenText();
   record.end = gameEnd();
   now.restore();
   return record;

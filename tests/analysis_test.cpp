@@ -229,8 +229,10 @@ TEST(SlowGuiLine, WholeLinesAtDepthTwelve) {
       std::smatch m;
       if (std::regex_match(t, m, std::regex("\\d+ (-?\\d+) \\d+ \\d+    .*"))) toolScore = m[1];
     }
-    if (!toolScore.empty() && lines.back().score.rfind("cp ", 0) == 0) {
-      EXPECT_EQ(lines.back().score, "cp " + toolScore) << p.label;
+    // The xboard form shows the number alone, without a bound word.
+    const std::string score = lines.back().score.substr(0, lines.back().score.find(' ', 3));
+    if (!toolScore.empty() && score.rfind("cp ", 0) == 0) {
+      EXPECT_EQ(score, "cp " + toolScore) << p.label;
     }
   }
   std::sort(lengths.begin(), lengths.end());

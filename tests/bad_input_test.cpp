@@ -176,6 +176,16 @@ std::vector<BadInput> consoleCases() {
        {"XBOARD", "Q", "QUIT", "EXIT", "HELP", "AYUDA", "TEST", "NEW", "EDIT", "D", "R", "C", "GO", "AUTO", "DOS", "N"})
     for (size_t i = 1; i < ARGUMENTS.size(); i++)
       add(std::string(word) + ARGUMENTS[i].first, word + ARGUMENTS[i].second, REFUSED);
+  // The file words with arguments that name no file (the game stays), or
+  // none at all. GUARDAR is only tried without one: it would write the file.
+  for (const auto& [suffix, args] : ARGUMENTS) {
+    const std::string name = args.empty() ? "" : args.substr(1);
+    add("CARGAR" + suffix, "CARGAR" + args,
+        name.empty() ? " Escriba CARGAR y el nombre del fichero, por ejemplo: cargar partida.pgn\n" + console::PROMPT
+                     : " No se puede leer el fichero " + name + ": no existe\n" + console::PROMPT);
+  }
+  add("GUARDARMissing", "GUARDAR",
+      " Escriba GUARDAR y el nombre del fichero, por ejemplo: guardar partida.pgn\n" + console::PROMPT);
   // The level dialogue's answers.
   const std::string level = " Nivel: ";
   add("LevelMissing", "N\n", level + "Nivel= 0 segundos\n" + console::PROMPT);
@@ -254,9 +264,9 @@ void replayInProcess(const BadInput& c) {
     protocolLoop();
     xboardMode = 0;
   } else {
-    char line[COMMAND_BUFFER_SIZE];
-    while (readConsoleLine(CONSOLE_PROMPT, line, COMMAND_BUFFER_SIZE)) {
-      obeyConsoleLine(line);
+    char line[COMMAND_BUFFER_SIZE], typed[COMMAND_BUFFER_SIZE];
+    while (readConsoleLine(CONSOLE_PROMPT, line, COMMAND_BUFFER_SIZE, typed)) {
+      obeyConsoleLine(line, typed);
       ASSERT_EQ(positionInconsistency(), nullptr) << "after " << line;
     }
   }

@@ -37,6 +37,18 @@ const std::string HELP_TEXT =
     " dos              = force\n"
     " go               = computer play\n"
     " n                = level (1=10s, 2=20s.. 13=ply\n"
+    "                                                 \n"
+    // The words added since, after the help as it always was.
+    " Mas ordenes:\n"
+    " e4, exd5, Cf3, Nf3, O-O, e8=D = jugada en notacion algebraica\n"
+    " jugadas          = lista de jugadas legales\n"
+    " pista            = la jugada que el motor aconseja\n"
+    " pgn              = la partida en PGN\n"
+    " guardar FICHERO  = guarda la partida en PGN\n"
+    " cargar FICHERO   = carga una partida PGN o un FEN\n"
+    " fuerza N         = juega a unos N Elo (1000 a 2200)\n"
+    " libro FICHERO    = juega con ese libro de aperturas (libro: sin libro)\n"
+    " edit             = editor del tablero (# c Ke1 Pe2 ... .)\n"
     "                                                 \n";
 
 const std::string AFTER_E4 = diagram({"tcadract", "pppppppp", "........", "........", "....P...", "........",
@@ -101,8 +113,15 @@ const Transcript COMMAND_CASES[] = {
      playedMoves({"e2e4"}) + std::vector<Step>{{"NEW", PROMPT},
                                                {"D", START_DIAGRAM + WHITE_LINE + PROMPT},
                                                played("d2d4")}},
-    {"CommandsCompareTheWholeLine", {refused(""), refused(" quit"), refused("quit "), refused("QUITX"),
-                                     refused("HELP ME"), refused("DD")}},
+    {"CommandsCompareTheWholeLine", {refused(""), refused("   "), refused("QUITX"), refused("HELP ME"),
+                                     refused("DD"), refused("D D")}},
+    // Blanks, tabs and a carriage return before and after a line are dropped.
+    {"BlanksAroundALineIgnored",
+     {{"  help\t ", HELP_TEXT + PROMPT}, {" d", START_DIAGRAM + WHITE_LINE + PROMPT}, {"dos  ", DOS.reply},
+      played(" e2e4 "), played("\te5\r"), played("Nf3 "), {" D ", diagram({"tcadract", "pppp.ppp", "........",
+                                                                       "....p...", "....P...", ".....C..",
+                                                                       "PPPP.PPP", "TCADRA.T"}) +
+                                                             BLACK_LINE + PROMPT}}},
 };
 
 class ConsoleCommands : public testing::TestWithParam<Transcript> {};
@@ -125,8 +144,9 @@ std::vector<Step> promotionCase(const std::string& suffix, char piece) {
   std::string rank8 = "r...?...";
   rank8[4] = piece;
   const bool minor = piece == 'C' || piece == 'A';
+  // A queen or a rook on e8 checks the king on a8.
   return std::vector<Step>{DOS, edit("#\nKe1\nPe7\nc\nKa8"),
-                           {"e7e8" + suffix, (minor ? INSUFFICIENT_MATERIAL : "") + PROMPT},
+                           {"e7e8" + suffix, (minor ? INSUFFICIENT_MATERIAL : " Jaque\n") + PROMPT},
                            {"D", diagram({rank8, "........", "........", "........", "........", "........",
                                           "........", "....R..."}) +
                                      BLACK_LINE + PROMPT}};
@@ -186,7 +206,7 @@ const Transcript MOVE_CASES[] = {
      {DOS, edit("#\nKe1\nNe2\nc\nKh8\nRe7"), {"e2c3", "\nRey blanco en e1 en jaque\n" + REFUSAL + PROMPT}}},
     // With the side switched, a king left in check could be taken: refused.
     {"KingCaptureRefused",
-     playedMoves({"e2e4", "f7f6", "d1h5"}) + std::vector<Step>{{"C", PROMPT}, refused("h5e8")}},
+     playedMoves({"e2e4", "f7f6"}) + std::vector<Step>{{"d1h5", " Jaque\n" + PROMPT}, {"C", PROMPT}, refused("h5e8")}},
     {"NotAMove", {DOS, refused("e2e"), refused("e2e5"), refused("e7e5"), refused("e3e4"), refused("i2i4"),
                   refused("e0e1"), refused("x"), {"D", START_DIAGRAM + WHITE_LINE + PROMPT}}},
 };
@@ -209,7 +229,7 @@ const Transcript BAD_INPUT_CASES[] = {
     // The line is cut to 91 characters and its rest dropped, not read as a
     // command of its own.
     {"RestOfLongLineDropped", {refused(std::string(91, 'x') + "QUIT"), {"HELP", HELP_TEXT + PROMPT}}},
-    {"ControlBytes", {DOS, refused(bytesFrom(0x01, 0x1f)), refused("q\r"), refused("e2\te4"),
+    {"ControlBytes", {DOS, refused(bytesFrom(0x01, 0x1f)), refused("q\tq"), refused("e2\te4"),
                       {"D", START_DIAGRAM + WHITE_LINE + PROMPT}}},
     {"HighBytes", {DOS, refused(bytesFrom(0x80, 0xff)), refused("\xe9" "2e4"),
                    {"D", START_DIAGRAM + WHITE_LINE + PROMPT}}},
@@ -224,7 +244,10 @@ INSTANTIATE_TEST_SUITE_P(Console, ConsoleBadInput, testing::ValuesIn(BAD_INPUT_C
 TEST(ConsoleStart, FirstScreen) {
   EngineProcess engine(engineBinary());
   ASSERT_TRUE(engine.started());
-  EXPECT_EQ(engine.readCount(console::FIRST_SCREEN.size()), "Velmora II 1.08 ZU   BLANCAS JUEGAN \n\nSu jugada: ");
+  // The banner and the side to move as they always were, then one line that
+  // says where the help is.
+  EXPECT_EQ(engine.readCount(console::FIRST_SCREEN.size()),
+            "Velmora II 1.08 ZU   BLANCAS JUEGAN \n\n Escriba AYUDA (o HELP) para ver las ordenes\nSu jugada: ");
   EXPECT_EQ(engine.readFor(100), "");
 }
 
@@ -242,6 +265,7 @@ const ExitCase EXIT_CASES[] = {
     {"QUIT", "QUIT\nHELP\n", ""},
     {"exit", "exit\nHELP\n", ""},
     {"EXIT", "EXIT\nHELP\n", ""},
+    {"QuitWithBlanksAndCarriageReturn", " quit \r\nHELP\n", ""},
     {"EndOfInputAtPrompt", "", ""},
     {"EndOfInputAtLevelPrompt", "N\n", " Nivel: "},
     {"EndOfInputAtDepthPrompt", "N\n13\n", " Nivel:  Ply: "},

@@ -32,6 +32,12 @@ Step show(const std::string& board, const std::string& sideLine = WHITE_LINE) {
 }
 const Step DOS = {"DOS", " Jugador-Jugador SI" + PROMPT};
 
+// The line that names a token placing nothing (at the console only).
+std::string idle(const std::string& token) {
+  return " Editor: " + token +
+         " no coloca nada (P N B R Q K y casilla, p. ej. Ke1; # vacia; c cambia el color; . termina)\n";
+}
+
 const std::string TWO_KINGS_AND_PAWN = diagram({"....r...", "........", "........", "........", "........",
                                                "........", "....P...", "....R..."});
 
@@ -52,7 +58,22 @@ const Transcript EDITOR_CASES[] = {
     {"WhitePawnOnRankEight", {edit("#\nKe1\nPa8\nc\nKe8\n.", ILLEGAL_POSITION + PROMPT), show(START_DIAGRAM)}},
     {"BlackPawnOnRankOne", {edit("#\nKe1\nc\nKe8\nPa1\n.", ILLEGAL_POSITION + PROMPT), show(START_DIAGRAM)}},
     {"BlackPawnOnRankEight", {edit("c\nPh8\n.", ILLEGAL_POSITION + PROMPT), show(START_DIAGRAM)}},
-    {"OtherTokensIgnored", {edit("xe1\nPi9\nZa1\nP\nPa\ne4\nKz9\n."), show(START_DIAGRAM)}},
+    {"OtherTokensPlaceNothingAndAreNamed",
+     {edit("xe1\nPi9\nZa1\nP\nPa\ne4\nKz9\n.", idle("xe1") + idle("Pi9") + idle("Za1") + idle("P") + idle("Pa") +
+                                                   idle("e4") + idle("Kz9") + PROMPT),
+      show(START_DIAGRAM)}},
+    // Spanish letters and squares off the board place nothing; a token
+    // starting with c is the colour switch, as it always was, and says so.
+    {"SpanishLettersAndBadSquaresNamed",
+     {edit("#\nKe1\nDd4\nXe4\nKe9\nCe4\nKe8\n.",
+           idle("Dd4") + idle("Xe4") + idle("Ke9") +
+               " Editor: Ce4 no coloca nada, cambia el color (el caballo es N)\n" + PROMPT),
+      show(diagram({"....r...", "........", "........", "........", "........", "........", "........",
+                    "....R..."}))}},
+    {"ClearingTokenWithMoreCharactersNamed",
+     {edit("#x\nKe1\nc\nKe8\n.", " Editor: #x no coloca nada, vacia el tablero\n" + PROMPT),
+      show(diagram({"....r...", "........", "........", "........", "........", "........", "........",
+                    "....R..."}))}},
     // The rest of the "." line belongs to the edit, so "HELP" is not obeyed
     // and no refusal is printed.
     {"TokensOnOneLineAndRestOfDotLineDropped",
@@ -60,8 +81,10 @@ const Transcript EDITOR_CASES[] = {
     {"TokenStartingWithDotEnds", {edit("#\nKe1\nPe2\nc\nKe8\n.end"), show(TWO_KINGS_AND_PAWN)}},
     // A token over 79 characters is cut, not split: the "." after 79
     // characters does not end the edit.
-    {"LongTokenCutNotSplit", {edit(std::string(79, 'x') + ".\n#\n.", ILLEGAL_POSITION + PROMPT)}},
-    {"LongTokenThenPlacements", {edit(std::string(5000, 'K') + "\n#\nKe1\nPe2\nc\nKe8\n."),
+    {"LongTokenCutNotSplit",
+     {edit(std::string(79, 'x') + ".\n#\n.", idle(std::string(79, 'x')) + ILLEGAL_POSITION + PROMPT)}},
+    {"LongTokenThenPlacements", {edit(std::string(5000, 'K') + "\n#\nKe1\nPe2\nc\nKe8\n.",
+                                      idle(std::string(79, 'K')) + PROMPT),
                                  show(TWO_KINGS_AND_PAWN)}},
     {"AlwaysWhiteToMove", {edit("c\n."), show(START_DIAGRAM)}},
     // Editing ends the game history: nothing to take back, no castling.

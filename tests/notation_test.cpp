@@ -14,7 +14,6 @@
 #include "support/console_session.h"
 #include "support/engine_process.h"
 #include "support/position_support.h"
-#include "support/printed_by.h"
 
 namespace {
 
@@ -33,78 +32,102 @@ const char* const TWO_ROOKS = "4k3/8/8/R7/8/8/8/R3K3 w - -";
 const char* const PINNED_KNIGHT = "4k3/4r3/8/8/8/8/4N3/4K3 w - -";
 const char* const EN_PASSANT = "4k3/8/8/3pP3/8/8/8/4K3 w - d6";
 
+const char* const QUEEN_GAMBIT = "rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq -";  // d4 d5 c4 e6 Nc3 Nf6
+const char* const BISHOP_OR_PAWN_CAPTURE = "4k3/8/8/8/8/2n5/1P6/4BK2 w - -";  // Bxc3 and bxc3
+const char* const QUEEN_OR_PAWN_CAPTURE = "4k3/8/8/4p3/3P4/8/7Q/4K3 w - -";  // Qxe5 and dxe5 (Dxe5)
+
 struct ReadCase {
   const char* fen;
-  const char* typed;  // as the console passes it: upper case
+  const char* typed;  // as typed: the case counts
   SanMatch::Kind kind;
   std::vector<std::string> moves;  // the legal moves that fit, in coordinates
+  Notation notation = Notation::CONSOLE;
 };
 
 const ReadCase READ_CASES[] = {
+    {START, "Nf3", SanMatch::ONE, {"g1f3"}},
     {START, "NF3", SanMatch::ONE, {"g1f3"}},
-    {START, "CF3", SanMatch::ONE, {"g1f3"}},
-    {START, "NG1F3", SanMatch::ONE, {"g1f3"}},
-    {START, "NG1-F3", SanMatch::ONE, {"g1f3"}},
-    {START, "CG1-F3", SanMatch::ONE, {"g1f3"}},
-    {START, "E4", SanMatch::ONE, {"e2e4"}},
-    {START, "E2-E4", SanMatch::ONE, {"e2e4"}},
-    {START, "PE2-E4", SanMatch::ONE, {"e2e4"}},  // the engine's own notation
-    {START, "E4+", SanMatch::ONE, {"e2e4"}},
-    {START, "E4!?", SanMatch::ONE, {"e2e4"}},
-    {START, "NF3#", SanMatch::ONE, {"g1f3"}},
-    {START, "E5", SanMatch::NONE, {}},
-    {START, "NF6", SanMatch::NONE, {}},
-    {START, "NXF3", SanMatch::NONE, {}},  // a capture marked where nothing is taken
-    {START, "KE2", SanMatch::NONE, {}},
+    {START, "nf3", SanMatch::ONE, {"g1f3"}},  // a lower-case letter that is no file names a man
+    {START, "Cf3", SanMatch::ONE, {"g1f3"}},
+    {START, "Ng1f3", SanMatch::ONE, {"g1f3"}},
+    {START, "Ng1-f3", SanMatch::ONE, {"g1f3"}},
+    {START, "Cg1-f3", SanMatch::ONE, {"g1f3"}},
+    {START, "e4", SanMatch::ONE, {"e2e4"}},
+    {START, "E4", SanMatch::ONE, {"e2e4"}},  // E names no man: a pawn's move
+    {START, "e2-e4", SanMatch::ONE, {"e2e4"}},
+    {START, "Pe2-e4", SanMatch::ONE, {"e2e4"}},  // the engine's own notation
+    {START, "e4+", SanMatch::ONE, {"e2e4"}},
+    {START, "e4!?", SanMatch::ONE, {"e2e4"}},
+    {START, "Nf3#", SanMatch::ONE, {"g1f3"}},
+    {START, "c4", SanMatch::ONE, {"c2c4"}},
+    {START, "C4", SanMatch::ONE, {"c2c4"}},  // no move of a knight: the c-pawn
+    {START, "b3", SanMatch::ONE, {"b2b3"}},
+    {START, "e5", SanMatch::NONE, {}},
+    {START, "Nf6", SanMatch::NONE, {}},
+    {START, "Nxf3", SanMatch::NONE, {}},  // a capture marked where nothing is taken
+    {START, "Ke2", SanMatch::NONE, {}},
     {START, "O-O", SanMatch::NONE, {}},
-    {START, "XYZ", SanMatch::NOT_A_MOVE, {}},
+    {START, "xyz", SanMatch::NOT_A_MOVE, {}},
     {START, "", SanMatch::NOT_A_MOVE, {}},
     {START, "+", SanMatch::NOT_A_MOVE, {}},
-    {START, "NF9", SanMatch::NOT_A_MOVE, {}},
-    {START, "E8=K", SanMatch::NOT_A_MOVE, {}},
-    {START, "NF3 ", SanMatch::NOT_A_MOVE, {}},
-    // "R": a king (rey) or a rook; the legal moves decide.
-    {ROOK_AND_KING, "RD1", SanMatch::SEVERAL, {"a1d1", "e1d1"}},
-    {ROOK_AND_KING, "RB1", SanMatch::ONE, {"a1b1"}},
-    {ROOK_AND_KING, "RF2", SanMatch::ONE, {"e1f2"}},
-    {ROOK_AND_KING, "TD1", SanMatch::ONE, {"a1d1"}},
-    {ROOK_AND_KING, "KD1", SanMatch::ONE, {"e1d1"}},
-    // "B": a bishop or the b-file; "A" an alfil or the a-file.
-    {BISHOP_OR_PAWN, "BXC3", SanMatch::SEVERAL, {"e1c3", "b2c3"}},
-    {BISHOP_OR_PAWN, "AXC3", SanMatch::ONE, {"e1c3"}},
-    {BISHOP_OR_PAWN, "B3", SanMatch::ONE, {"b2b3"}},
-    {BISHOP_OR_PAWN, "XC3", SanMatch::NONE, {}},  // a pawn's capture names its file
-    {BISHOP_OR_PAWN, "B2:C3", SanMatch::ONE, {"b2c3"}},  // ":" marks a capture too
-    {START, "NG1:F3", SanMatch::NONE, {}},
-    {BISHOP_OR_PAWN, "C3", SanMatch::NONE, {}},
-    {BISHOP_OR_PAWN, "BB3", SanMatch::NONE, {}},  // a pawn's step names no file alone
-    {START, "CC3", SanMatch::ONE, {"b1c3"}},
-    {START, "DD3", SanMatch::NONE, {}},
+    {START, "Nf9", SanMatch::NOT_A_MOVE, {}},
+    {START, "e8=K", SanMatch::NOT_A_MOVE, {}},
+    {START, "Nf3 ", SanMatch::NOT_A_MOVE, {}},  // the console drops the blanks before
+    {START, "Cc3", SanMatch::ONE, {"b1c3"}},
+    {START, "Dd3", SanMatch::NONE, {}},
+    // Case tells the pawn from the man: the captures of the issue.
+    {QUEEN_GAMBIT, "cxd5", SanMatch::ONE, {"c4d5"}},
+    {QUEEN_GAMBIT, "Cxd5", SanMatch::ONE, {"c3d5"}},
+    {QUEEN_GAMBIT, "Nxd5", SanMatch::ONE, {"c3d5"}},
+    {QUEEN_GAMBIT, "cd5", SanMatch::ONE, {"c4d5"}},
+    {QUEEN_GAMBIT, "CXD5", SanMatch::ONE, {"c3d5"}},  // upper case throughout: the knight
+    {BISHOP_OR_PAWN_CAPTURE, "bxc3", SanMatch::ONE, {"b2c3"}},
+    {BISHOP_OR_PAWN_CAPTURE, "Bxc3", SanMatch::ONE, {"e1c3"}},
+    {BISHOP_OR_PAWN_CAPTURE, "Axc3", SanMatch::ONE, {"e1c3"}},
+    {BISHOP_OR_PAWN_CAPTURE, "xc3", SanMatch::NONE, {}},  // a pawn's capture names its file
+    {BISHOP_OR_PAWN_CAPTURE, "c3", SanMatch::NONE, {}},
+    {BISHOP_OR_PAWN_CAPTURE, "bb3", SanMatch::NONE, {}},  // a pawn's step names no file alone
+    {BISHOP_OR_PAWN_CAPTURE, "b2:c3", SanMatch::ONE, {"b2c3"}},  // ":" marks a capture too
+    {START, "Ng1:f3", SanMatch::NONE, {}},
+    {QUEEN_OR_PAWN_CAPTURE, "dxe5", SanMatch::ONE, {"d4e5"}},
+    {QUEEN_OR_PAWN_CAPTURE, "Dxe5", SanMatch::ONE, {"h2e5"}},
+    {QUEEN_OR_PAWN_CAPTURE, "Qxe5", SanMatch::ONE, {"h2e5"}},
+    // "R": a rook or the rey; only then are there two readings.
+    {ROOK_AND_KING, "Rd1", SanMatch::SEVERAL, {"a1d1", "e1d1"}},
+    {ROOK_AND_KING, "Rb1", SanMatch::ONE, {"a1b1"}},
+    {ROOK_AND_KING, "Rf2", SanMatch::ONE, {"e1f2"}},
+    {ROOK_AND_KING, "Td1", SanMatch::ONE, {"a1d1"}},
+    {ROOK_AND_KING, "Kd1", SanMatch::ONE, {"e1d1"}},
+    {ROOK_AND_KING, "Rd1", SanMatch::ONE, {"a1d1"}, Notation::PGN},  // a game record's R is a rook
+    {ROOK_AND_KING, "Td1", SanMatch::NOT_A_MOVE, {}, Notation::PGN},  // and it has no Spanish letters
     {CASTLES, "O-O", SanMatch::ONE, {"e1g1"}},
+    {CASTLES, "o-o", SanMatch::ONE, {"e1g1"}},
     {CASTLES, "0-0", SanMatch::ONE, {"e1g1"}},
     {CASTLES, "O-O-O", SanMatch::ONE, {"e1c1"}},
     {CASTLES, "0-0-0+", SanMatch::ONE, {"e1c1"}},
-    {CASTLES, "KG1", SanMatch::ONE, {"e1g1"}},
+    {CASTLES, "Kg1", SanMatch::ONE, {"e1g1"}},
     {BLACK_CASTLES, "O-O", SanMatch::ONE, {"e8g8"}},
     {BLACK_CASTLES, "O-O-O", SanMatch::ONE, {"e8c8"}},
-    {PROMOTIONS, "BXA8=Q", SanMatch::ONE, {"b7a8q"}},
-    {PROMOTIONS, "BXA8Q", SanMatch::ONE, {"b7a8q"}},
-    {PROMOTIONS, "BA8D", SanMatch::ONE, {"b7a8q"}},
-    {PROMOTIONS, "BXA8=N", SanMatch::ONE, {"b7a8n"}},
-    {PROMOTIONS, "BXA8=C+", SanMatch::ONE, {"b7a8n"}},
-    {PROMOTIONS, "B7XA8=T", SanMatch::ONE, {"b7a8r"}},
-    {PROMOTIONS, "B8=A", SanMatch::ONE, {"b7b8b"}},
-    {PROMOTIONS, "B8", SanMatch::ONE, {"b7b8q"}},  // no letter: a queen
-    {PROMOTIONS, "B8=", SanMatch::NOT_A_MOVE, {}},
-    {PROMOTIONS, "KD1=Q", SanMatch::NONE, {}},
-    {TWO_ROOKS, "RA3", SanMatch::SEVERAL, {"a5a3", "a1a3"}},
-    {TWO_ROOKS, "R1A3", SanMatch::ONE, {"a1a3"}},
-    {TWO_ROOKS, "T5A3", SanMatch::ONE, {"a5a3"}},
-    {TWO_ROOKS, "RA1A3", SanMatch::ONE, {"a1a3"}},
-    {PINNED_KNIGHT, "NC3", SanMatch::LEAVES_KING_ATTACKED, {}},
-    {PINNED_KNIGHT, "KF2", SanMatch::ONE, {"e1f2"}},
-    {EN_PASSANT, "EXD6", SanMatch::ONE, {"e5d6"}},
-    {EN_PASSANT, "ED6", SanMatch::ONE, {"e5d6"}},
+    {PROMOTIONS, "bxa8=Q", SanMatch::ONE, {"b7a8q"}},
+    {PROMOTIONS, "BXA8=Q", SanMatch::ONE, {"b7a8q"}},  // only a pawn promotes
+    {PROMOTIONS, "bxa8Q", SanMatch::ONE, {"b7a8q"}},
+    {PROMOTIONS, "ba8D", SanMatch::ONE, {"b7a8q"}},
+    {PROMOTIONS, "bxa8=N", SanMatch::ONE, {"b7a8n"}},
+    {PROMOTIONS, "bxa8=c+", SanMatch::ONE, {"b7a8n"}},
+    {PROMOTIONS, "b7xa8=T", SanMatch::ONE, {"b7a8r"}},
+    {PROMOTIONS, "b8=A", SanMatch::ONE, {"b7b8b"}},
+    {PROMOTIONS, "b8", SanMatch::ONE, {"b7b8q"}},  // no letter: a queen
+    {PROMOTIONS, "B8", SanMatch::ONE, {"b7b8q"}},
+    {PROMOTIONS, "b8=", SanMatch::NOT_A_MOVE, {}},
+    {PROMOTIONS, "Kd1=Q", SanMatch::NOT_A_MOVE, {}},
+    {TWO_ROOKS, "Ra3", SanMatch::SEVERAL, {"a5a3", "a1a3"}},
+    {TWO_ROOKS, "R1a3", SanMatch::ONE, {"a1a3"}},
+    {TWO_ROOKS, "T5a3", SanMatch::ONE, {"a5a3"}},
+    {TWO_ROOKS, "Ra1a3", SanMatch::ONE, {"a1a3"}},
+    {PINNED_KNIGHT, "Nc3", SanMatch::LEAVES_KING_ATTACKED, {}},
+    {PINNED_KNIGHT, "Kf2", SanMatch::ONE, {"e1f2"}},
+    {EN_PASSANT, "exd6", SanMatch::ONE, {"e5d6"}},
+    {EN_PASSANT, "ed6", SanMatch::ONE, {"e5d6"}},
 };
 
 void PrintTo(const ReadCase& c, std::ostream* out) { *out << '"' << c.typed << '"'; }
@@ -115,7 +138,7 @@ TEST_P(TypedMoves, ReadAgainstTheLegalMoves) {
   const ReadCase& c = GetParam();
   vtest::setUp(c.fen);
   const vtest::PositionSnapshot before = vtest::PositionSnapshot::take();
-  const SanMatch match = matchTypedMove(c.typed);
+  const SanMatch match = matchTypedMove(c.typed, c.notation);
   EXPECT_EQ(match.kind, c.kind) << c.typed;
   std::vector<std::string> found;
   for (const Move& m : match.moves) found.push_back(vtest::moveText(m));
@@ -132,28 +155,32 @@ struct WriteCase {
   const char* fen;
   const char* move;  // coordinates
   const char* san;
+  const char* spanish;  // the console's letters
 };
 
 const WriteCase WRITE_CASES[] = {
-    {START, "g1f3", "Nf3"},
-    {START, "e2e4", "e4"},
-    {"4k3/8/8/8/8/2N5/8/4K1N1 w - -", "c3e2", "Nce2"},
-    {"4k3/8/8/8/8/2N5/8/4K1N1 w - -", "g1e2", "Nge2"},
-    {TWO_ROOKS, "a1a3", "R1a3"},
-    {TWO_ROOKS, "a5a3", "R5a3"},
-    {"4k3/8/8/8/8/8/8/R4RK1 w - -", "a1d1", "Rad1"},
-    {"1k6/8/8/7Q/8/8/8/4K2Q w - -", "h5h3", "Q5h3"},
-    {"8/k7/8/8/7Q/8/2K5/4Q2Q w - -", "h4e4", "Q4e4"},
-    {"8/k7/8/8/7Q/8/2K5/4Q2Q w - -", "e1e4", "Qee4"},
-    {"8/k7/8/8/7Q/8/2K5/4Q2Q w - -", "h1e4", "Qh1e4"},  // file and rank both needed
-    {CASTLES, "e1g1", "O-O"},
-    {CASTLES, "e1c1", "O-O-O"},
-    {PROMOTIONS, "b7a8q", "bxa8=Q+"},
-    {PROMOTIONS, "b7b8n", "b8=N"},
-    {EN_PASSANT, "e5d6", "exd6"},
-    {"4k3/8/8/8/8/8/8/4K2R w K -", "h1h8", "Rh8+"},
-    {"6k1/5ppp/8/8/8/8/8/R3K3 w - -", "a1a8", "Ra8#"},
-    {"rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq -", "d8h4", "Qh4#"},
+    {START, "g1f3", "Nf3", "Cf3"},
+    {START, "e2e4", "e4", "e4"},
+    {"4k3/8/8/8/8/2N5/8/4K1N1 w - -", "c3e2", "Nce2", "Cce2"},
+    {"4k3/8/8/8/8/2N5/8/4K1N1 w - -", "g1e2", "Nge2", "Cge2"},
+    {TWO_ROOKS, "a1a3", "R1a3", "T1a3"},
+    {TWO_ROOKS, "a5a3", "R5a3", "T5a3"},
+    {"4k3/8/8/8/8/8/8/R4RK1 w - -", "a1d1", "Rad1", "Tad1"},
+    {"1k6/8/8/7Q/8/8/8/4K2Q w - -", "h5h3", "Q5h3", "D5h3"},
+    {"8/k7/8/8/7Q/8/2K5/4Q2Q w - -", "h4e4", "Q4e4", "D4e4"},
+    {"8/k7/8/8/7Q/8/2K5/4Q2Q w - -", "e1e4", "Qee4", "Dee4"},
+    {"8/k7/8/8/7Q/8/2K5/4Q2Q w - -", "h1e4", "Qh1e4", "Dh1e4"},  // file and rank both needed
+    {"4k3/8/8/8/8/8/8/4K3 w - -", "e1f2", "Kf2", "Rf2"},
+    {BISHOP_OR_PAWN_CAPTURE, "e1c3", "Bxc3", "Axc3"},
+    {BISHOP_OR_PAWN_CAPTURE, "b2c3", "bxc3", "bxc3"},
+    {CASTLES, "e1g1", "O-O", "O-O"},
+    {CASTLES, "e1c1", "O-O-O", "O-O-O"},
+    {PROMOTIONS, "b7a8q", "bxa8=Q+", "bxa8=D+"},
+    {PROMOTIONS, "b7b8n", "b8=N", "b8=C"},
+    {EN_PASSANT, "e5d6", "exd6", "exd6"},
+    {"4k3/8/8/8/8/8/8/4K2R w K -", "h1h8", "Rh8+", "Th8+"},
+    {"6k1/5ppp/8/8/8/8/8/R3K3 w - -", "a1a8", "Ra8#", "Ta8#"},
+    {"rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq -", "d8h4", "Qh4#", "Dh4#"},
 };
 
 void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.move << " as " << c.san; }
@@ -171,33 +198,40 @@ TEST_P(WrittenMoves, StandardNotationWithMarks) {
   ASSERT_NE(move, nullptr) << c.move;
   EXPECT_EQ(sanText(*move, legal), c.san);
   EXPECT_EQ(vtest::PositionSnapshot::take().firstDifference(before), "") << c.move;
+  EXPECT_EQ(sanText(*move, legal, PieceLetters::SPANISH), c.spanish);
   // What is written reads back as that move alone.
-  std::string upper;
-  for (char ch : sanText(*move, legal)) upper += asciiUpper(ch);
-  const SanMatch back = matchTypedMove(upper.c_str());
-  ASSERT_EQ(back.kind, SanMatch::ONE) << upper;
-  EXPECT_EQ(vtest::moveText(back.moves[0]), c.move);
+  for (const std::string& text : {sanText(*move, legal), std::string(c.spanish)}) {
+    const SanMatch back = matchTypedMove(text.c_str());
+    ASSERT_EQ(back.kind, SanMatch::ONE) << text;
+    EXPECT_EQ(vtest::moveText(back.moves[0]), c.move);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Notation, WrittenMoves, testing::ValuesIn(WRITE_CASES));
 
 // Every legal move of the positions a perft walk reaches, written and read
-// back, is itself and nothing else.
+// back, is itself and nothing else: in English letters as a game record
+// reads it, and at the console in both letters, where only "R" (a rook or
+// the rey) may also fit a second move.
 void everyMoveReadsBack(int depth) {
   const std::vector<Move> legal = legalMoves();
   for (const Move& m : legal) {
-    std::string upper;
-    for (char ch : sanText(m, legal)) upper += asciiUpper(ch);
-    const SanMatch back = matchTypedMove(upper.c_str());
-    std::vector<std::string> read;
-    for (const Move& r : back.moves) read.push_back(vtest::moveText(r));
-    // Upper case, "R" is a rook or a king, and A, B, C, D are files as
-    // well as men: such a text may fit a second move too, never another alone.
-    if (std::strchr("ABCDR", upper[0]) != nullptr) {
-      ASSERT_NE(std::find(read.begin(), read.end(), vtest::moveText(m)), read.end()) << upper << " in " << fenText();
-      ASSERT_LE(read.size(), 2u) << upper << " in " << fenText();
-    } else {
-      ASSERT_EQ(read, std::vector<std::string>{vtest::moveText(m)}) << upper << " in " << fenText();
+    const std::string english = sanText(m, legal), spanish = sanText(m, legal, PieceLetters::SPANISH);
+    auto readBack = [](const std::string& text, Notation notation) {
+      std::vector<std::string> read;
+      for (const Move& r : matchTypedMove(text.c_str(), notation).moves) read.push_back(vtest::moveText(r));
+      return read;
+    };
+    const std::vector<std::string> alone = {vtest::moveText(m)};
+    ASSERT_EQ(readBack(english, Notation::PGN), alone) << english << " in " << fenText();
+    for (const std::string& text : {english, spanish}) {
+      const std::vector<std::string> read = readBack(text, Notation::CONSOLE);
+      if (text[0] == 'R') {
+        ASSERT_NE(std::find(read.begin(), read.end(), vtest::moveText(m)), read.end()) << text << " in " << fenText();
+        ASSERT_LE(read.size(), 2u) << text << " in " << fenText();
+      } else {
+        ASSERT_EQ(read, alone) << text << " in " << fenText();
+      }
     }
     if (depth > 1) {
       ASSERT_TRUE(playLegalMove(m));
@@ -228,9 +262,11 @@ class Console {
     EXPECT_TRUE(engine_.writeLine(line));
     return engine_.readUntil(PROMPT, timeoutMs);
   }
-  // Sends each line and expects nothing but the prompt back.
+  // Sends each line and expects nothing but the prompt back, after " Jaque"
+  // for a move marked with "+" (a coordinate move ignores the mark).
   void silently(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) ASSERT_EQ(ask(line), PROMPT) << "reply to " << line;
+    for (const std::string& line : lines)
+      ASSERT_EQ(ask(line), (line.back() == '+' ? " Jaque\n" : "") + PROMPT) << "reply to " << line;
   }
   EngineProcess& engine() { return engine_; }
 
@@ -255,7 +291,7 @@ const std::vector<std::string> GAME_IN_NOTATION = {
     "Pd2-d4", "O-O-O", "d5", "e5", "dxc6", "e4", "cxb7+", "Rb8", "Ad2", "Tc8", "bxc8=D+", "Rxc8"};
 const std::vector<std::string> GAME_IN_COORDINATES = {
     "e2e4", "d7d5", "e4d5", "d8d5", "b1c3", "d5a5", "g1f3", "g8f6", "f1c4", "c8g4", "e1g1", "b8c6",
-    "d2d4", "e8c8", "d4d5", "e7e5", "d5c6", "e5e4", "c6b7", "c8b8", "c1d2", "d8c8", "b7c8q", "b8c8"};
+    "d2d4", "e8c8", "d4d5", "e7e5", "d5c6", "e5e4", "c6b7+", "c8b8", "c1d2", "d8c8", "b7c8q+", "b8c8"};
 const std::string GAME_BOARD = diagram({"..r..a.t", "p.p..ppp", ".....c..", "d.......", "..A.p.a.",
                                         "..C..C..", "PPPA.PPP", "T..D.TR."}) +
                                WHITE_LINE + PROMPT;
@@ -285,9 +321,9 @@ TEST(ConsoleNotation, AmbiguousMoveRefusedWithItsReadingsThenPlayedWithTheFile) 
   EXPECT_EQ(c.ask("DOS"), DOS_REPLY);
   c.silently({"e4", "e5", "Nc3", "Nc6"});
   const std::string before = c.ask("D");
-  EXPECT_EQ(c.ask("Ne2"), " La jugada NE2 es ambigua: puede ser Nce2 (c3e2), Nge2 (g1e2)\n" + PROMPT);
+  EXPECT_EQ(c.ask("Ne2"), " La jugada Ne2 es ambigua: puede ser Cce2 (c3e2), Cge2 (g1e2)\n" + PROMPT);
   EXPECT_EQ(c.ask("D"), before);
-  EXPECT_EQ(c.ask("Nf6"), " Ninguna jugada legal corresponde a NF6\n" + PROMPT);
+  EXPECT_EQ(c.ask("Nf6"), " Ninguna jugada legal corresponde a Nf6\n" + PROMPT);
   EXPECT_EQ(c.ask("D"), before);
   EXPECT_EQ(c.ask("Nge2"), PROMPT);
   EXPECT_EQ(c.ask("D"), diagram({"t.adract", "pppp.ppp", "..c.....", "....p...", "....P...", "..C.....",
@@ -300,14 +336,14 @@ TEST(ConsoleNotation, MoveThatLeavesTheKingAttackedIsRefused) {
   EXPECT_EQ(c.ask("EDIT\n#\nKe1\nNe2\nc\nKe8\nRe7\n."), PROMPT);
   EXPECT_EQ(c.ask("DOS"), DOS_REPLY);
   const std::string before = c.ask("D");
-  EXPECT_EQ(c.ask("Nc3"), " La jugada NC3 dejaria al rey en jaque\n" + PROMPT);
+  EXPECT_EQ(c.ask("Nc3"), " La jugada Nc3 dejaria al rey en jaque\n" + PROMPT);
   EXPECT_EQ(c.ask("D"), before);
 }
 
 TEST(ConsoleNotation, LegalMovesAtTheStart) {
   Console c;
   EXPECT_EQ(c.ask("JUGADAS"),
-            " Jugadas legales (20):\n Na3 Nc3 Nf3 Nh3 a3 a4 b3 b4 c3 c4 d3 d4 e3 e4 f3 f4 g3 g4 h3 h4\n" + PROMPT);
+            " Jugadas legales (20):\n Ca3 Cc3 Cf3 Ch3 a3 a4 b3 b4 c3 c4 d3 d4 e3 e4 f3 f4 g3 g4 h3 h4\n" + PROMPT);
   EXPECT_EQ(c.ask("D"), START_DIAGRAM + WHITE_LINE + PROMPT);
 }
 
@@ -396,171 +432,6 @@ TEST(ConsoleNotation, ThreefoldRepetitionInTwoPlayerModeIsAnnounced) {
   EXPECT_NE(pgn.find("[Result \"*\"]"), std::string::npos) << pgn;
 }
 
-// A double pawn step leaves an en-passant square behind; the draw rule
-// counts it only while a pawn can take on it. Each line's last move brings
-// its position the third time (announced, result 1/2-1/2) or only the
-// second time once the square is told apart (nothing, result *).
-struct RepetitionCase {
-  const char* name;
-  const char* setUp;  // console lines before the moves, or ""
-  std::vector<std::string> moves;
-  bool threefold;
-};
-void PrintTo(const RepetitionCase& k, std::ostream* out) { *out << k.name; }
-
-class RepetitionAfterDoubleStep : public testing::TestWithParam<RepetitionCase> {};
-
-TEST_P(RepetitionAfterDoubleStep, CountsTheEnPassantSquareOnlyWhenAPawnCanTake) {
-  const RepetitionCase& k = GetParam();
-  Console c;
-  if (*k.setUp != 0) {
-    EXPECT_EQ(c.ask(k.setUp), PROMPT);
-  }
-  EXPECT_EQ(c.ask("DOS"), DOS_REPLY);
-  c.silently(std::vector<std::string>(k.moves.begin(), k.moves.end() - 1));
-  EXPECT_EQ(c.ask(k.moves.back()), (k.threefold ? " Tablas por triple repeticion (1/2-1/2)\n" : "") + PROMPT);
-  const std::string pgn = c.ask("PGN");
-  EXPECT_NE(pgn.find(k.threefold ? "[Result \"1/2-1/2\"]" : "[Result \"*\"]"), std::string::npos) << pgn;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    ConsoleNotation, RepetitionAfterDoubleStep,
-    testing::Values(
-        // No black pawn can take on e3: the position after 1.e4 comes a third time.
-        RepetitionCase{"NoCaptureAfterE4", "",
-                       {"e2e4", "g8f6", "g1f3", "f6g8", "f3g1", "g8f6", "g1f3", "f6g8", "f3g1"},
-                       true},
-        // The pawn on d4 could take on e3 after e2-e4: that first position is
-        // another one, so the same moves bring the later one only twice.
-        RepetitionCase{"CaptureAfterE4NotYetThreefold", "",
-                       {"Nf3", "d5", "Ng1", "d4", "e4", "Nf6", "Nf3", "Ng8", "Ng1", "Nf6", "Nf3", "Ng8", "Ng1"},
-                       false},
-        // The pawn on d4 could take on e3 only by opening the fourth rank to
-        // the rook on h4 and its own king on a4: not a legal capture, so the
-        // square does not count.
-        RepetitionCase{"PinnedPawnCannotTake",
-                       "EDIT\n#\nKe1\nPe2\nRh4\nc\nKa4\nPd4\n.",
-                       {"e2e4", "a4a5", "e1f1", "a5a4", "f1e1", "a4a5", "e1f1", "a5a4", "f1e1"},
-                       true}),
-    [](const testing::TestParamInfo<RepetitionCase>& info) { return std::string(info.param.name); });
-
-// The ends and draws after a move, read in process from a position set up
-// with its quiet-ply counter (which neither a FEN nor the console sets):
-// each line is obeyed as the console loop obeys it, in two-player mode, and
-// the last one's output is the announcement.
-struct EndCase {
-  const char* name;
-  const char* fen;
-  int fifty;  // plies since the last capture or pawn move
-  std::vector<std::string> lines;
-  const char* announced;  // after the last line, before the next prompt
-};
-void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
-
-const std::string FIFTY_TEXT = " Tablas por la regla de los cincuenta movimientos (1/2-1/2)\n";
-const std::vector<std::string> ROOKS_OUT_AND_BACK = {"H1H2", "H8H7", "H2H1", "H7H8"};
-
-std::vector<std::string> rounds(int n) {
-  std::vector<std::string> all;
-  for (int i = 0; i < n; i++) all.insert(all.end(), ROOKS_OUT_AND_BACK.begin(), ROOKS_OUT_AND_BACK.end());
-  return all;
-}
-
-class GameEnds : public testing::TestWithParam<EndCase> {};
-
-TEST_P(GameEnds, AnnouncedAfterTheMoveThatMakesThem) {
-  const EndCase& c = GetParam();
-  vtest::setUp(c.fen);
-  fiftyCounter = c.fifty;
-  twoPlayerMode = 1;
-  std::string last;
-  for (const std::string& line : c.lines) {
-    std::vector<char> text(line.begin(), line.end());
-    text.push_back(0);
-    last = printedBy([&] { obeyConsoleLine(text.data()); });
-  }
-  twoPlayerMode = 0;
-  EXPECT_EQ(last, c.announced);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    ConsoleNotation, GameEnds,
-    testing::Values(
-        // The hundredth ply without a capture or a pawn move draws; the 99th does not.
-        EndCase{"FiftyMovesAtTheHundredthPly", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 99, {"RA2"}, FIFTY_TEXT.c_str()},
-        EndCase{"NoDrawAtTheNinetyNinthPly", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 98, {"RA2"}, ""},
-        // Bishops on both colours can mate; on one colour they cannot.
-        EndCase{"BishopsOnBothColours", "4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1", 0, {"KD2"}, ""},
-        EndCase{"BishopsOnOneColour", "4k3/8/8/8/8/8/8/2B1K1B1 w - - 0 1", 0, {"KD2"},
-                " Tablas por material insuficiente (1/2-1/2)\n"},
-        // Rooks out and back: the board of the start comes again, but
-        // without the castling rights; so twice more is no threefold, and
-        // three times more is.
-        EndCase{"CastlingRightsTellPositionsApart", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 0, rounds(2), ""},
-        EndCase{"SameRightsThreeTimes", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 0, rounds(3),
-                " Tablas por triple repeticion (1/2-1/2)\n"}),
-    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
-
-// After the engine's move the think's own mate text stands alone: the mate
-// is not announced twice. An engine's move that makes the hundredth quiet
-// ply is announced after the side-to-move line (the search sees the draw
-// too, so no mate text comes before it).
-TEST(ConsoleNotation, EngineMateTextsAndTheAnnouncement) {
-  const struct {
-    const char* fen;
-    int fifty;
-    const char* ending;  // the end of the output of GO
-  } cases[] = {
-      {"7k/8/5K2/8/8/8/8/6Q1 w - - 0 1", 0, "\n blancas ganan JAQUE MATE   "},
-      {"7k/8/8/6K1/8/8/8/Q7 w - - 0 1", 99, " NEGRAS JUEGAN  \n\n Tablas por la regla de los cincuenta movimientos (1/2-1/2)\n"},
-  };
-  for (const auto& c : cases) {
-    vtest::setUp(c.fen);
-    fiftyCounter = c.fifty;
-    maxDepth = 8;
-    level = DEPTH_ONLY_BUDGET_MS;
-    char go[] = "GO";
-    const std::string out = printedBy([&] { obeyConsoleLine(go); });
-    const std::string ending = c.ending;
-    ASSERT_GE(out.size(), ending.size()) << out;
-    EXPECT_EQ(out.substr(out.size() - ending.size()), ending) << out;
-    EXPECT_EQ(out.find("Jaque mate: ganan"), std::string::npos) << out;
-  }
-  newGame();
-}
-
-// A switch of the side to move ("C") shows in the game record as a null
-// move of the side passed over, and a game whose first move is Black's
-// numbers it "1...".
-TEST(ConsoleNotation, GameRecordOfSideSwitches) {
-  const struct {
-    std::vector<std::string> lines;
-    const char* movetext;
-  } cases[] = {
-      {{"e4", "e5", "C", "d6", "Nf3", "C", "Nc3"}, "\n1. e4 e5 2. -- 2... d6 3. Nf3 -- 4. Nc3 *\n"},
-      {{"C", "e5", "d4", "exd4", "c4"}, "\n1... e5 2. d4 exd4 3. c4 *\n"},
-  };
-  for (const auto& c : cases) {
-    Console console;
-    EXPECT_EQ(console.ask("DOS"), DOS_REPLY);
-    for (const std::string& line : c.lines) EXPECT_EQ(console.ask(line), PROMPT) << line;
-    const std::string pgn = console.ask("PGN");
-    EXPECT_NE(pgn.find(c.movetext), std::string::npos) << pgn;
-  }
-}
-
-// The position written as FEN (the game record's set-up) is the position
-// read: the side, the castling rights one by one, an en-passant square a
-// pawn can take on; the counters are written as a new record's, 0 and 1.
-TEST(Notation, FenWrittenIsTheFenRead) {
-  for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-                          "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 1",
-                          "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1", "4k3/8/8/8/8/8/8/4K3 b - - 0 1"}) {
-    vtest::setUp(fen);
-    EXPECT_EQ(fenText(), fen);
-  }
-}
-
 TEST(ConsoleNotation, MateInTwoPlayerModeNamesTheWinner) {
   Console c;
   EXPECT_EQ(c.ask("DOS"), DOS_REPLY);
@@ -570,6 +441,102 @@ TEST(ConsoleNotation, MateInTwoPlayerModeNamesTheWinner) {
   const std::string pgn = c.ask("PGN");
   EXPECT_NE(pgn.find("[Result \"0-1\"]"), std::string::npos) << pgn;
   EXPECT_NE(pgn.find("\n1. f3 e5 2. g4 Qh4# 0-1\n"), std::string::npos) << pgn;
+}
+
+// Lines typed at the console in two-player mode after a set-up, with the
+// reply each gives and, for a move played, the move as the game record
+// writes it (its last word before the result).
+struct TypedLineCase {
+  const char* name;
+  std::vector<std::string> setUp;  // console lines
+  std::string typed;
+  std::string reply;  // before the prompt
+  std::string recorded;  // the record's last move; "" when nothing is played
+};
+
+void PrintTo(const TypedLineCase& c, std::ostream* out) { *out << c.name; }
+
+const std::vector<std::string> QUEENS_GAMBIT_LINES = {"d4", "d5", "c4", "e6", "Nc3", "Nf6"};
+const std::vector<std::string> ITALIAN_LINES = {"e4", "e5", "Nf3", "Nc6", "Bc4", "Bc5"};
+const std::vector<std::string> PROMOTION_LINES = {"EDIT\n#\nKe1\nPb7\nc\nKh7\nRa8\nPg7\n."};
+const std::vector<std::string> BISHOP_OR_PAWN_LINES = {"EDIT\n#\nKe1\nPb2\nBd2\nc\nKe8\nNc3\nPh7\n."};
+const std::vector<std::string> ROOK_OR_KING_LINES = {"EDIT\n#\nKe1\nRa1\nc\nKe8\n."};
+
+const TypedLineCase TYPED_LINES[] = {
+    // Case: the pawn's file in lower case, the man's letter in upper case.
+    {"PawnCaptureLowerCase", QUEENS_GAMBIT_LINES, "cxd5", "", "cxd5"},
+    {"KnightCaptureSpanish", QUEENS_GAMBIT_LINES, "Cxd5", "", "Nxd5"},
+    {"KnightCaptureEnglish", QUEENS_GAMBIT_LINES, "Nxd5", "", "Nxd5"},
+    {"UpperCaseThroughoutIsTheMan", QUEENS_GAMBIT_LINES, "CXD5", "", "Nxd5"},
+    {"PawnCaptureWithoutX", QUEENS_GAMBIT_LINES, "cd5", "", "cxd5"},
+    {"BishopCapture", BISHOP_OR_PAWN_LINES, "Bxc3", "", "Bxc3"},
+    {"PawnCaptureOnTheBFile", BISHOP_OR_PAWN_LINES, "bxc3", "", "bxc3"},
+    {"BishopCaptureSpanish", BISHOP_OR_PAWN_LINES, "Axc3", "", "Bxc3"},
+    {"QueenOrPawnOnE5", {"d4", "e5", "Qd3", "h6"}, "dxe5", "", "dxe5"},
+    {"QueenOnE5Spanish", {"d4", "e5", "Qd3", "h6", "Qb5", "h5"}, "Dxe5+", " Jaque\n", "Qxe5+"},
+    {"LongForm", {"e4", "d5"}, "Pe4xd5", "", "exd5"},
+    {"EnPassant", {"e4", "a6", "e5", "d5"}, "exd6", "", "exd6"},
+    {"CastlingLetterO", ITALIAN_LINES, "O-O", "", "O-O"},
+    {"CastlingLowerCase", ITALIAN_LINES, "o-o", "", "O-O"},
+    {"CastlingZeros", ITALIAN_LINES, "0-0", "", "O-O"},
+    {"CastlingAsKingMove", ITALIAN_LINES, "Kg1", "", "O-O"},
+    {"PromotionSpanishQueen", PROMOTION_LINES, "bxa8=D", "", "bxa8=Q"},
+    {"PromotionLowerCaseKnight", PROMOTION_LINES, "bxa8=n", "", "bxa8=N"},
+    {"PromotionSpanishRookNoCapture", PROMOTION_LINES, "b8T", "", "b8=R"},
+    {"PromotionWithoutLetter", PROMOTION_LINES, "b8", "", "b8=Q"},
+    {"CheckAnnounced", {"e4", "f6"}, "Qh5+", " Jaque\n", "Qh5+"},
+    {"CheckAnnouncedWithoutTheMark", {"e4", "f6"}, "Dh5", " Jaque\n", "Qh5+"},
+    // Only "R" (the rey or a rook) leaves two readings; the letters of the
+    // message are the console's.
+    {"RookOrKing", ROOK_OR_KING_LINES, "Rd1", " La jugada Rd1 es ambigua: puede ser Rd1 (e1d1), Td1 (a1d1)\n", ""},
+    {"RookByItsSpanishLetter", ROOK_OR_KING_LINES, "Td1", "", "Rd1"},
+    {"KingByItsEnglishLetter", ROOK_OR_KING_LINES, "Kd1", "", "Kd1"},
+    {"TwoKnights", {"e4", "e5", "Nc3", "Nc6"}, "Ne2",
+     " La jugada Ne2 es ambigua: puede ser Cce2 (c3e2), Cge2 (g1e2)\n", ""},
+    {"NoMoveFits", {}, "Nf6", " Ninguna jugada legal corresponde a Nf6\n", ""},
+    {"NoPawnOnTheFile", QUEENS_GAMBIT_LINES, "bxd5", " Ninguna jugada legal corresponde a bxd5\n", ""},
+    {"CaptureWithoutItsFile", {}, "xe4", " Ninguna jugada legal corresponde a xe4\n", ""},
+    {"NotAMove", {}, "Ze4", "Jugada ilegal o Comando no reconocido\n", ""},
+    // The coordinate form keeps its own reading and refusal.
+    {"Coordinates", {}, "g1f3", "", "Nf3"},
+    {"CoordinatesRefused", {}, "g1g3", "Jugada ilegal o Comando no reconocido\n", ""},
+};
+
+class TypedLines : public testing::TestWithParam<TypedLineCase> {};
+
+TEST_P(TypedLines, GiveTheirMoveOrMessage) {
+  const TypedLineCase& t = GetParam();
+  Console c;
+  EXPECT_EQ(c.ask("DOS"), DOS_REPLY);
+  for (const std::string& line : t.setUp) ASSERT_EQ(c.ask(line), PROMPT) << line;
+  const std::string before = c.ask("PGN");
+  EXPECT_EQ(c.ask(t.typed), t.reply + PROMPT);
+  const std::string after = c.ask("PGN");
+  if (t.recorded.empty()) {
+    EXPECT_EQ(after, before);
+  } else {
+    const std::string ending = " " + t.recorded + " *\n\n" + PROMPT;
+    ASSERT_GE(after.size(), ending.size());
+    EXPECT_EQ(after.substr(after.size() - ending.size()), ending) << after;
+  }
+}
+
+std::string typedLineName(const testing::TestParamInfo<TypedLineCase>& info) { return info.param.name; }
+INSTANTIATE_TEST_SUITE_P(Console, TypedLines, testing::ValuesIn(TYPED_LINES), typedLineName);
+
+// The engine's checking move is announced after its move and the side to
+// move, as the player's; a quiet move is not.
+TEST(ConsoleNotation, EngineCheckAnnounced) {
+  Console c;
+  EXPECT_EQ(c.ask("EDIT\n#\nKe1\nRa1\nPh2\nc\nKe8\nQa8\nPh7\n."), PROMPT);
+  EXPECT_EQ(c.ask("N\n13\n3"), " Nivel:  Ply: " + PROMPT);
+  const std::string think = c.ask("GO");
+  EXPECT_NE(think.find("Mi jugada: Ta1xa8"), std::string::npos) << think;
+  const std::string ending = console::BLACK_LINE + " Jaque\n" + PROMPT;
+  ASSERT_GE(think.size(), ending.size());
+  EXPECT_EQ(think.substr(think.size() - ending.size()), ending);
+  const std::string answer = c.ask("GO");
+  EXPECT_EQ(answer.find(" Jaque\n"), std::string::npos) << answer;
 }
 
 TEST(ConsoleNotation, StalemateAndInsufficientMaterialInTwoPlayerMode) {

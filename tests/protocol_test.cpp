@@ -128,6 +128,9 @@ TEST(ProtocolSession, EditModeThenGo) {
   EXPECT_EQ(s.ask("edit\n#\n."), "ERROR, POSICION ILEGAL \n");
   EXPECT_EQ(s.ask("force"), "");
   EXPECT_EQ(s.ask("e2e4"), "") << "a board without kings gives the start position";
+  // A GUI's tokens that place nothing (a square cleared with x, a letter of
+  // no man) get no line: only the console names them.
+  EXPECT_EQ(s.ask("edit\n#\nKe1\nxa2\nZe4\nCe4\nKe8\n."), "");
 }
 
 TEST(ProtocolSession, StalemateAndMateResults) {

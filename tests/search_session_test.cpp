@@ -20,7 +20,8 @@ namespace {
 const std::string PROMPT = "Su jugada: ";
 const std::string WHITE_LINE = " BLANCAS JUEGAN \n\n";
 const std::string BLACK_LINE = " NEGRAS JUEGAN  \n\n";
-const std::string FIRST_SCREEN = "Velmora II 1.08 ZU  " + WHITE_LINE + PROMPT;
+const std::string FIRST_SCREEN =
+    "Velmora II 1.08 ZU  " + WHITE_LINE + " Escriba AYUDA (o HELP) para ver las ordenes\n" + PROMPT;
 
 // A console move as the engine prints it ("Pe2-e4", "Pe7xd8D").
 const std::string CONSOLE_MOVE = "[PCATDR][a-h][1-8][-x][a-h][1-8][CATD]?";

@@ -23,7 +23,8 @@
 
 namespace {
 
-const std::string FIRST_SCREEN = "Velmora II 1.08 ZU   BLANCAS JUEGAN \n\nSu jugada: ";
+const std::string FIRST_SCREEN =
+    "Velmora II 1.08 ZU   BLANCAS JUEGAN \n\n Escriba AYUDA (o HELP) para ver las ordenes\nSu jugada: ";
 const std::string IDENTITY =
     "id name Velmora II 1.08 ZU\nid author the Velmora II developers\n"
     "option name Hash type spin default 32 min 1 max 4096\n"

@@ -5,14 +5,15 @@
 // the process (Q, QUIT, EXIT, a protocol quit), TEST, which runs 35 thinks
 // under a budget of its own, AUTO, whose 30 thinks took most of the fuzzer's
 // time (a user's move and GO still think), and lines naming "hash" (after
-// "UCI", a "setoption name Hash" may ask for gigabytes). Two empty lines end the
+// "UCI", a "setoption name Hash" may ask for gigabytes), and GUARDAR, which
+// would write files wherever its name points. Two empty lines end the
 // input, so that a level dialogue at its end reads answers instead of ending
 // the process.
 #include "frontend/frontend.h"
 #include "fuzz_support.h"
 
 static bool dropped(const std::string& line) {
-  return containsAny(line, {"quit", "exit", "test", "auto", "hash"}) || line.compare(0, line.find('\0'), "q") == 0;
+  return containsAny(line, {"quit", "exit", "test", "auto", "hash", "guardar"}) || line.compare(0, line.find('\0'), "q") == 0;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -24,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   resetEngine();
   capThinks();
   setStandardInput(withoutLines(data, size, dropped) + "\n\n");
-  char line[COMMAND_BUFFER_SIZE];
-  while (readConsoleLine(CONSOLE_PROMPT, line, COMMAND_BUFFER_SIZE)) {
-    obeyConsoleLine(line);
+  char line[COMMAND_BUFFER_SIZE], typed[COMMAND_BUFFER_SIZE];
+  while (readConsoleLine(CONSOLE_PROMPT, line, COMMAND_BUFFER_SIZE, typed)) {
+    obeyConsoleLine(line, typed);
     requireConsistentPosition("a console line");
     capThinks();
   }

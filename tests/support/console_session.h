@@ -19,7 +19,9 @@ inline const std::string REFUSAL = "Jugada ilegal o Comando no reconocido\n";
 inline const std::string WHITE_LINE = " BLANCAS JUEGAN \n\n";
 inline const std::string BLACK_LINE = " NEGRAS JUEGAN  \n\n";
 inline const std::string ILLEGAL_POSITION = "ERROR, POSICION ILEGAL \n";
-inline const std::string FIRST_SCREEN = "Velmora II 1.08 ZU  " + WHITE_LINE + PROMPT;
+// The banner, the side to move, the line that says where the help is.
+inline const std::string HELP_HINT = " Escriba AYUDA (o HELP) para ver las ordenes\n";
+inline const std::string FIRST_SCREEN = "Velmora II 1.08 ZU  " + WHITE_LINE + HELP_HINT + PROMPT;
 inline const std::string START_DIAGRAM = diagram(
     {"tcadract", "pppppppp", "........", "........", "........", "........", "PPPPPPPP", "TCADRACT"});
 

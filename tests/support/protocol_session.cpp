@@ -6,7 +6,8 @@
 
 namespace protocol {
 
-static const std::string FIRST_SCREEN = "Velmora II 1.08 ZU   BLANCAS JUEGAN \n\nSu jugada: ";
+static const std::string FIRST_SCREEN =
+    "Velmora II 1.08 ZU   BLANCAS JUEGAN \n\n Escriba AYUDA (o HELP) para ver las ordenes\nSu jugada: ";
 
 Session::Session() : engine_(engineBinary()) {
   EXPECT_EQ(engine_.readUntil("Su jugada: "), FIRST_SCREEN);
