@@ -406,7 +406,7 @@ static bool obeyedDuringSearch(ProtocolSession& s, const char* line) {
         movesToGo = s.movesToGoBeforePonder;
         if (s.ponderTimeMs >= 0)
           applyTimeBudgetAt(s.clock, s.ponderTimeMs - moveOverheadMs, s.ponderPly - 1);
-        startThinkClock();
+        searchStartMs = clockMs();  // the clock only: the helpers read nothing of it
         return true;
       }
       if (!answeredAtOnce(word)) return false;
@@ -616,6 +616,21 @@ static void analyse(ProtocolSession& s) {
 
 // ---- The dispatcher ----
 
+// "bk": the book's moves for the position with their shares of the weight,
+// each line starting with a blank, and an empty line at the end.
+static void bookListCommand() {
+  const std::vector<BookLine> lines = bookLines();
+  long long total = 0;
+  for (const BookLine& l : lines)
+    if (l.legal) total += l.weight;
+  if (total == 0) std::printf(" %s\n", bookPath().empty() ? "no book" : "no book moves");
+  const std::vector<Move> legal = legalMoves();
+  for (const BookLine& l : lines)
+    if (l.legal && l.weight > 0)
+      std::printf(" %s %.1f%%\n", sanText(l.move, legal).c_str(), 100.0 * l.weight / static_cast<double>(total));
+  std::printf("\n");
+}
+
 void obeyProtocolLine(ProtocolSession& session, const char* line) {
   if (line[0] == '\n') return;  // an empty line is skipped
   ProtocolClock& clock = session.clock;
@@ -673,6 +688,8 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
   } else if (std::strcmp(word, "sd") == 0) {
     maxDepth = intAfterWord(line, 1, maxDepth);
     level = DEPTH_ONLY_BUDGET_MS;
+  } else if (std::strcmp(word, "bk") == 0) {
+    bookListCommand();
   } else if (std::strcmp(word, "analyze") == 0) {
     // Analysis is force mode with a search of the position: moves get no reply.
     session.analysing = true;

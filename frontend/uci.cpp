@@ -2,8 +2,8 @@
 // It keeps the GUI's game on the shared position (playing only the moves it
 // has not seen yet when the game goes on, so the transposition table and the
 // game history live on), turns the "go" limits into the budget `level` and
-// the depth limit the search obeys, and lets the search name its move: in
-// UCI mode the root prints "bestmove" and does not play it.
+// the depth limit the search obeys, and names the move the search chose: in
+// UCI mode the root neither plays nor names it.
 #include <sys/select.h>
 #include <unistd.h>
 
@@ -23,6 +23,20 @@ using Words = std::vector<std::string>;
 
 namespace {
 
+// The clock of a think: what "ponderhit" changes, and nothing else (the
+// helpers read the depth and node limits, fixed when the search starts).
+struct ThinkClock {
+  int level;
+  int movesToGo;
+  int wholeBudget;
+};
+ThinkClock currentClock() { return {level, movesToGo, wholeBudget}; }
+void setClock(const ThinkClock& c) {
+  level = c.level;
+  movesToGo = c.movesToGo;
+  wholeBudget = c.wholeBudget;
+}
+
 // A line longer than this is refused whole (a game of MAX_GAME_PLY moves
 // fits many times over).
 constexpr size_t UCI_LINE_LIMIT = 65536;
@@ -40,8 +54,10 @@ struct UciSession {
   bool searching;
   bool holdMove;        // "infinite" or "ponder": the move waits for "stop" (or "ponderhit")
   bool pondering;       // "go ponder" before its "ponderhit"
-  GoLimits ponderClock; // the limits of that "go", which "ponderhit" puts in force
-  int levelBeforeGo;    // what a "ponderhit" without clock words thinks with
+  ThinkClock ponderhitClock;  // the clock of that "go", which "ponderhit" puts in force
+  bool ponderInfinite;        // "go ponder infinite": after "ponderhit" the move still waits for "stop"
+  // The last "position" was refused: there is no position to search.
+  bool positionRefused;
   bool stopAsked;       // "stop", or a line that needs the search over, has arrived
   Words lateOptions;    // "setoption" lines that arrived during the search
 };
@@ -201,17 +217,21 @@ static void positionCommand(const Words& words) {
     // At least the placement and the side to move.
     if (i - first < 2 || (words[first + 1] != "w" && words[first + 1] != "b")) {
       infoString("malformed position", joined(words, 1, words.size()));
+      session.positionRefused = true;
       return;
     }
     fen = joined(words, first, i);
   } else {
     infoString("malformed position", joined(words, 1, words.size()));
+    session.positionRefused = true;
     return;
   }
   if (i < words.size() && words[i] != "moves") {
     infoString("malformed position", joined(words, i, words.size()));
+    session.positionRefused = true;
     return;
   }
+  session.positionRefused = false;
   const Words moves(words.begin() + static_cast<std::ptrdiff_t>(i < words.size() ? i + 1 : i), words.end());
 
   const Words current = gameMoves();
@@ -221,6 +241,7 @@ static void positionCommand(const Words& words) {
   }
   if (!startGame(fen)) {
     infoString("illegal position", fen);
+    session.positionRefused = true;
     // The game before is set up again: nothing changes but the tables.
     if (session.gameKnown) {
       startGame(session.startFen);
@@ -246,6 +267,7 @@ static int within(long long v, long long lo = INT_MIN, long long hi = INT_MAX) {
 
 void applyGoLimits(const GoLimits& g) {
   const int own = sideIndex(sideToMove), other = 1 - own;
+  wholeBudget = 0;
   if (g.depth) {
     // As "sd": the depth alone limits the search. Deeper iterations than
     // the per-ply tables would find nothing more.
@@ -268,8 +290,11 @@ void applyGoLimits(const GoLimits& g) {
     // Pondering thinks without a clock until "ponderhit" puts it in force.
     level = INT_MAX;
   } else if (g.moveTimeMs) {
-    level = within(*g.moveTimeMs, 1);
-    movesToGo = 1;  // 4 or less: the search stops at the budget
+    // All of the time less the overhead, stopped at the budget (a movesToGo
+    // of 4 or less) whichever root move is searched.
+    level = within(*g.moveTimeMs - moveOverheadMs, 1);
+    movesToGo = 1;
+    wholeBudget = 1;
   } else if (g.timeMs[own]) {
     // The overhead (the GUI's and the pipes' share of every move) is off the clock first.
     setThinkBudget(static_cast<long long>(within(*g.timeMs[own])) - moveOverheadMs, within(g.timeMs[other].value_or(0)),
@@ -347,33 +372,78 @@ static void restrictRoot(const Words& texts) {
   if (!texts.empty() && rootChoices.count == 0) infoString("searchmoves: none legal, every move is searched");
 }
 
+static void holdBestMove();
+
 // "go": the limits hold for this search only; the settings are restored
-// afterwards, so a "go" without limits thinks with the current `level`.
-// Exactly one "bestmove" answers it.
+// afterwards. Exactly one "bestmove" answers it, printed here once the
+// search (and its helpers) are done.
 static void goCommand(const Words& words) {
   GoLimits limits;
   readGoLimits(words, limits);
-  const int savedLevel = level, savedDepth = maxDepth, savedMovesToGo = movesToGo;
+  if (session.positionRefused) {
+    // Searching the game before the refused line would answer a position
+    // the GUI no longer has.
+    infoString("no position to search, the last position was refused");
+    std::printf("bestmove 0000\n");
+    return;
+  }
+  // A "go" that names no limit at all (a bare "go", or one with only
+  // "searchmoves") searches until "stop". One whose limits were all
+  // malformed thinks with the current budget.
+  if (std::none_of(words.begin() + 1, words.end(), [](const std::string& w) { return isGoWord(w) && w != "searchmoves"; }))
+    limits.infinite = true;
+  const ThinkClock saved = currentClock();
+  const int savedDepth = maxDepth;
   restrictRoot(limits.searchMoves);
+  if (limits.ponder) {
+    // The clock "ponderhit" will put in force, computed now for the side at
+    // the root (during the search the side to move changes with every move).
+    GoLimits hit = limits;
+    hit.ponder = false;
+    applyGoLimits(hit);
+    session.ponderhitClock = currentClock();
+    setClock(saved);
+  }
   applyGoLimits(limits);
   session.searching = true;
   session.holdMove = limits.infinite || limits.ponder;
   session.pondering = limits.ponder;
-  session.ponderClock = limits;
-  session.ponderClock.ponder = false;
-  session.levelBeforeGo = savedLevel;
+  session.ponderInfinite = limits.infinite;
   session.stopAsked = false;
+  // Analysis is never answered from the book.
+  bookSuspended = limits.infinite || !limits.searchMoves.empty();
   thinkAndMove();
+  bookSuspended = false;
+  holdBestMove();
+  if (lastThinkEnd == ThinkEnd::MOVE_CHOSEN) {
+    // A book move was found without a search: there is no line to report.
+    if (!lastThinkFromBook) printFinalInfoLine();
+  } else {
+    printNoLegalMove(lastThinkEnd == ThinkEnd::MATED);
+  }
+  printBestMove();
   session.searching = session.holdMove = session.pondering = session.stopAsked = false;
-  level = savedLevel;
+  setClock(saved);
   maxDepth = savedDepth;
-  movesToGo = savedMovesToGo;
   nodeLimit = 0;
   rootChoices.count = 0;
   // Options set during the search take effect now, in their order.
   Words late;
   late.swap(session.lateOptions);
   for (const std::string& line : late) setOptionCommand(splitWords(line));
+}
+
+void printBestMove() {
+  if (lastThinkEnd != ThinkEnd::MOVE_CHOSEN) {
+    std::printf("bestmove 0000\n");
+  } else {
+    const Move& m = moveStack[0];
+    char text[6], reply[6];
+    std::printf("bestmove %s", uciMoveText(m.from, m.to, m.promotion, text));
+    if (ponderReply(reply)) std::printf(" ponder %s", reply);
+    std::printf("\n");
+  }
+  std::fflush(stdout);
 }
 
 // ---- Dispatcher ----
@@ -391,6 +461,7 @@ static void newGameCommand(const Words&) {
   newGame();
   session.gameKnown = true;
   session.startFen.clear();
+  session.positionRefused = false;
 }
 
 static void quitCommand(const Words&) { quitProgram(); }
@@ -405,13 +476,13 @@ static void stopCommand(const Words&) {
 
 // "ponderhit": the GUI's opponent played the move pondered on; the search
 // goes on as the timed search of its "go", counting the time already spent
-// from the start of the pondering. Idle, it is ignored.
+// from the start of the pondering. Only the clock changes: the depth and
+// node limits were fixed when the search started. Idle, it is ignored.
 static void ponderhitCommand(const Words&) {
   if (!session.pondering) return;
   session.pondering = false;
-  session.holdMove = session.ponderClock.infinite;
-  level = session.levelBeforeGo;
-  applyGoLimits(session.ponderClock);
+  session.holdMove = session.ponderInfinite;
+  setClock(session.ponderhitClock);
 }
 
 // Accepted and ignored: the engine needs no registering.
@@ -486,7 +557,10 @@ bool uciInputStopsSearch() {
   return session.stopAsked;
 }
 
-void holdBestMove() {
+// After "go infinite" or "go ponder" the move waits for "stop" (or
+// "ponderhit"); the lines that arrive meanwhile are obeyed as during the
+// search.
+static void holdBestMove() {
   std::string line;
   while (session.holdMove && !session.stopAsked) {
     std::fflush(stdout);

@@ -11,6 +11,7 @@
 #include "search/search.h"
 
 int64_t searchStartMs;
+int wholeBudget = 0;
 Counter checkIntervalMask = CLOCK_CHECK_NODES - 1;
 
 int64_t clockMs() {
@@ -30,17 +31,22 @@ void startThinkClock() {
   checkIntervalMask = interval - 1;
 }
 
-bool iterationMayStart() { return elapsedMs() < static_cast<int64_t>(level) * 60 / 100; }
+// UCI: whatever the clock says, the first iteration is searched whole, so
+// that the move named is a searched one. Only input (or a node limit) stops
+// it.
+static bool firstIterationOwed() { return uciMode && iterationDepth <= 1; }
+
+bool iterationMayStart() {
+  if (firstIterationOwed()) return true;
+  return elapsedMs() < (wholeBudget ? static_cast<int64_t>(level) : static_cast<int64_t>(level) * 60 / 100);
+}
 
 bool recaptureTimeReached() { return elapsedMs() >= level / 8; }
 
 bool checkTimeAndInput(bool consolePolling) {
   // A helper neither reads the clock nor looks at input: it tells the main
   // thread how far it has come and stops when the main thread does.
-  if (helperThread) {
-    publishHelperNodes();
-    return searchStopped();
-  }
+  if (helperThread) return searchStopped();
   if (nodeLimit > 0) {
     // The limit counts the nodes of every search thread.
     if (nodeCount + quiescenceNodeCount + helperNodes() >= nodeLimit) {
@@ -51,7 +57,7 @@ bool checkTimeAndInput(bool consolePolling) {
     // input keep their own cadence.
     if (nodeCount % CLOCK_CHECK_NODES != 0) return false;
   }
-  if (elapsedMs() >= level) {
+  if (elapsedMs() >= level && !firstIterationOwed()) {
     // Past the budget: stop at once on the first root move of an iteration
     // or near a time control; otherwise allow up to twice the budget.
     if (firstRootMove || movesToGo <= 4 || elapsedMs() > 2 * static_cast<int64_t>(level)) {
@@ -59,11 +65,10 @@ bool checkTimeAndInput(bool consolePolling) {
       return true;
     }
   }
-  // UCI answers some lines during the search and stops only for others.
-  const bool input = uciMode ? (searchHooks.uciInputStopsSearch != nullptr && searchHooks.uciInputStopsSearch())
-                     : xboardMode ? (searchHooks.xboardInputStopsSearch != nullptr ? searchHooks.xboardInputStopsSearch()
-                                                                                   : pollInput())
-                                  : (consolePolling && keyPressed());
+  if (uciMode) reportSlowRootMove();
+  const bool input = searchHooks.inputStopsSearch != nullptr ? searchHooks.inputStopsSearch(consolePolling)
+                     : xboardMode                         ? pollInput()
+                                                          : consolePolling && keyPressed();
   if (input) {
     setStopSearch(1);
     return true;

@@ -60,7 +60,8 @@ void updatePvRow(int ply, int from, int to) {
 int quiescence(int alpha, int beta, int depth) { return quiescence(alpha, beta, depth, 2); }
 
 int quiescence(int alpha, int beta, int depth, int inCheck) {
-  quiescenceNodeCount++;
+  countNode(quiescenceNodeCount);
+  if (searchPly > selDepth) selDepth = searchPly;
   if (searchPly >= SEARCH_PLY_LIMIT) return evaluate(alpha, beta);
   if (iterationDepth >= maxDepth - 1 && depth < -6) return evaluate(alpha, beta);
   if ((nodeCount & checkIntervalMask) == 0 && checkTimeAndInput(false)) return beta;

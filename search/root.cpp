@@ -90,12 +90,19 @@ static bool quietSearch = false;
 
 // Node budget of one think and the widest random bonus of a root move at a
 // limited strength, measured against a reference scale: 4000 nodes and up to
-// 100 centipawns at 1500 Elo; the nodes double every 66 Elo, and the bonus
-// shrinks by 1 centipawn per 5 Elo, to none at 2000 (about the engine's own
-// strength at fast time controls on that scale).
+// 100 centipawns at 1500 Elo. Up to 1800 the nodes double every 92 Elo; above
+// it, where the bonus is small and each Elo asks for more search, every 42.
+// The bonus shrinks by 1 centipawn per 5 Elo, to none at 2000. The steps were
+// measured against the scale at 1500, 1800 and 2000 (a single step of 66 Elo
+// played 1800 about 100 Elo above its number; one of 92 played 2000 some 200
+// below).
+constexpr int ELO_STEP_CHANGE = 1800;
+constexpr double ELO_PER_DOUBLING_BELOW = 92.0, ELO_PER_DOUBLING_ABOVE = 42.0;
 static int64_t strengthNodeBudget() {
   if (strengthElo <= 0) return 0;
-  return static_cast<int64_t>(4000.0 * std::pow(2.0, (strengthElo - 1500) / 66.0));
+  const double doublings = (std::min(strengthElo, ELO_STEP_CHANGE) - 1500) / ELO_PER_DOUBLING_BELOW +
+                           std::max(strengthElo - ELO_STEP_CHANGE, 0) / ELO_PER_DOUBLING_ABOVE;
+  return static_cast<int64_t>(4000.0 * std::pow(2.0, doublings));
 }
 static int strengthBonusRange() {
   if (strengthElo <= 0) return 0;
@@ -123,10 +130,14 @@ void setStrengthLimit(int elo, uint32_t seed) {
 }
 
 // The search below a root move already made, seen from the root: the score
-// plus the move's bonus, for the window alpha .. beta of the root.
+// plus the move's bonus, for the window alpha .. beta of the root. An open
+// edge (INFINITE_SCORE) stays open below: shifted by the bonus it would shut
+// out the mate scores, which lie within a few points of it.
 static int searchBelowRoot(int bonus, int alpha, int beta, int depth) {
   if (bonus == 0) return -alphaBeta(-beta, -alpha, depth, 1, 2);
-  return bonus - alphaBeta(std::max(-INFINITE_SCORE, bonus - beta), std::min(INFINITE_SCORE, bonus - alpha), depth, 1, 2);
+  const int below = beta >= INFINITE_SCORE ? -INFINITE_SCORE : bonus - beta;
+  const int above = alpha <= -INFINITE_SCORE ? INFINITE_SCORE : bonus - alpha;
+  return bonus - alphaBeta(below, above, depth, 1, 2);
 }
 
 // What the result s of a search with the window lo .. hi tells: the value
@@ -141,6 +152,121 @@ static ScoreBound boundAgain(int s, int first, int lo, int hi) {
 }
 
 static int64_t searchedNodes() { return static_cast<int64_t>(nodeCount) + quiescenceNodeCount; }
+
+// ---- Several lines ----
+int multiPv = 1;
+
+// The lines of the current think beyond the first, best first, and the
+// iteration they belong to.
+static RootLineReport otherLines[MAX_MULTI_PV];
+static int otherLineCount = 0;
+
+// How many lines this think reports: at most the legal root moves; one
+// for a quiet search.
+static int linesWanted(int legalRootMoves) {
+  if (quietSearch) return 1;
+  return std::max(1, std::min(multiPv, legalRootMoves));
+}
+
+// The ordering tables, the principal-variation rows and the hash move as
+// the first line's search left them, put back after the other lines.
+namespace {
+struct OrderingSnapshot {
+  int history[HISTORY_SIZE];
+  int maxHistory;
+  SquarePair killers[3][MAX_PLY];
+  SquarePair pv[MAX_PLY][PV_ROW_LENGTH];
+  SquarePair hashMove;
+  int firstRootMove;
+  void save() {
+    std::memcpy(history, historyTable, sizeof history);
+    maxHistory = ::maxHistory;
+    std::memcpy(killers[0], mateKiller, sizeof mateKiller);
+    std::memcpy(killers[1], killer1, sizeof killer1);
+    std::memcpy(killers[2], killer2, sizeof killer2);
+    std::memcpy(pv, pvTable, sizeof pv);
+    hashMove = ::hashMove;
+    firstRootMove = ::firstRootMove;
+  }
+  void restore() const {
+    std::memcpy(historyTable, history, sizeof history);
+    ::maxHistory = maxHistory;
+    std::memcpy(mateKiller, killers[0], sizeof mateKiller);
+    std::memcpy(killer1, killers[1], sizeof killer1);
+    std::memcpy(killer2, killers[2], sizeof killer2);
+    std::memcpy(pvTable, pv, sizeof pv);
+    ::hashMove = hashMove;
+    ::firstRootMove = firstRootMove;
+  }
+};
+OrderingSnapshot orderingSnapshot;
+}  // namespace
+
+// Iteration d's lines 2 .. lines, after its first line (record 0) has been
+// searched: for each, the best root move not yet in a line, by a
+// principal-variation search over the others with a full window. The table
+// is frozen and the ordering tables restored, so the next iteration's first
+// line is searched as if alone. A stop leaves the lines found so far
+// unreported.
+static void searchOtherLines(int n, int d, int lines) {
+  otherLineCount = 0;
+  if (lines <= 1 || searchStopped()) return;
+  endRootMove();
+  orderingSnapshot.save();
+  ttFrozen = true;
+  std::vector<char> taken(static_cast<size_t>(n), 0);
+  taken[0] = 1;
+  RootLineReport found[MAX_MULTI_PV];
+  int count = 0;
+  bool stopped = false;
+  for (int k = 1; k < lines && !stopped; k++) {
+    int a = -INFINITE_SCORE, best = -1;
+    for (int i = 1; i < n; i++) {
+      if (taken[static_cast<size_t>(i)]) continue;
+      makeMove(i);
+      if (!moverKingSafe()) {
+        takeBack();
+        continue;
+      }
+      firstRootMove = 0;
+      const int bonus = rootBonus(moveStack[i]);
+      int s = best < 0 ? searchBelowRoot(bonus, -INFINITE_SCORE, INFINITE_SCORE, d - 1)
+                       : searchBelowRoot(bonus, a, a + 1, d - 1);
+      if (best >= 0 && s > a && !searchStopped()) s = searchBelowRoot(bonus, a, INFINITE_SCORE, d - 1);
+      takeBack();
+      if (searchStopped()) {
+        stopped = true;
+        break;
+      }
+      if (best < 0 || s > a) {
+        a = s;
+        best = i;
+        RootLineReport& r = found[count];
+        r.score = s - bonus;
+        r.line[0] = {moveStack[i].from, moveStack[i].to};
+        int j = 0;
+        while (j + 2 < PV_ROW_LENGTH && pvTable[1][j].from != 0) {
+          r.line[j + 1] = pvTable[1][j];
+          j++;
+        }
+        r.line[j + 1] = {0, 0};
+      }
+    }
+    if (stopped || best < 0) break;
+    taken[static_cast<size_t>(best)] = 1;
+    count++;
+  }
+  ttFrozen = false;
+  orderingSnapshot.restore();
+  if (stopped) return;
+  // Best first: a later line can score above an earlier one when the
+  // search of the other moves has seen more.
+  std::stable_sort(found, found + count,
+                   [](const RootLineReport& x, const RootLineReport& y) { return x.score > y.score; });
+  std::copy(found, found + count, otherLines);
+  otherLineCount = count;
+  printRootLines(d, bestLineScore, bestLineBound, bestLine, otherLines, otherLineCount);
+}
 
 // Helpers skip some iterations so that at any moment they spread over
 // neighbouring depths instead of all searching the main thread's: helper k
@@ -160,11 +286,20 @@ static bool helperSkipsDepth(int helper, int depth) {
 // legal root move has been taken as the best move. A helper (helper > 0)
 // prints nothing, leaves the clock to the main thread and searches the
 // depths helperSkipsDepth leaves it.
+thread_local uint64_t depthsSearched = 0;
+
 static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
+  depthsSearched = 0;
   int score = 0;
   bool easyMoveAllowed = true, firstIteration = true;
   const int64_t nodeBudget = strengthNodeBudget();
   const bool quiet = quietSearch || helper != 0;
+  const int lines = helper != 0 ? 1 : linesWanted(legalRootMoves);
+  // The iteration's other lines, once its first line has been searched.
+  auto endIteration = [&](int result) {
+    if (lines > 1 && bestLineDepth == iterationDepth) searchOtherLines(n, iterationDepth, lines);
+    return result;
+  };
   for (iterationDepth = 1; iterationDepth <= maxDepth; iterationDepth++) {
     const int d = iterationDepth;
     if (helper == 0) {
@@ -179,16 +314,18 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
     }
 
     if (helper == 0) rootProgress = {-1, 0, legalRootMoves};
+    depthsSearched |= uint64_t{1} << std::min(d, 63);
     int a = firstIteration ? -INFINITE_SCORE : score - 100;
     int b = firstIteration ? INFINITE_SCORE : score;
     firstIteration = false;
+    int legalSearched = 0;
     for (int i = 0; i < n; i++) {
       if (searchStopped()) return a;
       // A limited strength stops once its nodes are spent and a move is chosen.
       if (nodeBudget > 0 && accepted && searchedNodes() >= nodeBudget) return a;
       pvTable[0][0].from = 0;
       if (!xboardMode && !quiet) printProgressLine(d, i + 1, i);
-      if (a >= MATE_THRESHOLD) return a;
+      if (a >= MATE_THRESHOLD) return endIteration(a);
       makeMove(i);
       if (!moverKingSafe()) {
         takeBack();
@@ -196,6 +333,8 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
       }
       firstRootMove = i == 0;
       if (helper == 0) rootProgress = {i, rootProgress.taken + 1, legalRootMoves};
+      legalSearched++;
+      if (uciMode && !quiet) beginRootMove(d, i, legalSearched);
       const int bonus = rootBonus(moveStack[i]);
       int s = searchBelowRoot(bonus, a, b, d - 1);
       takeBack();
@@ -217,9 +356,10 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
         a = s;
         b = s + 1;
         accepted = true;
-        acceptRootLine(0, d, s, bound, helper != 0);
-        if (d >= 6 && !quiet) printThinkingLine(d, s, bound);
-        if (s > MATE_THRESHOLD) return a;
+        // The window carries the move's bonus; the score shown does not.
+        acceptRootLine(0, d, s - bonus, bound, helper != 0);
+        if (d >= 6 && !quiet && lines == 1) printThinkingLine(d, s - bonus, bound);
+        if (s > MATE_THRESHOLD) return endIteration(a);
         if (d >= 5 && legalRootMoves == 1) return a;
       } else if (s > a) {
         const int old = a;
@@ -234,24 +374,19 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
           b = s2 + 1;
           accepted = true;
           const ScoreBound bound = boundAgain(s2, s, s, INFINITE_SCORE);
-          acceptRootLine(i, d, s2, bound, helper != 0);
+          acceptRootLine(i, d, s2 - bonus, bound, helper != 0);
           moveToFront(i);  // first, so that the thinking line finds its move in record 0
-          if (d >= 6 && !quiet) printThinkingLine(d, s2, bound);
+          if (d >= 6 && !quiet && lines == 1) printThinkingLine(d, s2 - bonus, bound);
           if (d >= 3) easyMoveAllowed = false;
         }
       }
     }
-    score = a;
+    score = endIteration(a);
   }
   return score;
 }
 
 namespace {
-// The helpers are idle again when a think returns, however it returns.
-struct WaitForHelpers {
-  ~WaitForHelpers() { waitForHelpers(); }
-};
-
 // Debug builds: the position is consistent when a think starts and when it
 // ends, however it ends.
 struct ConsistentThink {
@@ -289,12 +424,17 @@ static int prepareRootList(int& legalRootMoves, bool& inCheck) {
 }
 
 static void zeroSearchCounters() {
-  quiescenceNodeCount = nodeCount = nullMovesSucceeded = nullMovesTried = 0;
+  // The node counters of a helper are read by the main thread meanwhile.
+  __atomic_store_n(&nodeCount, 0, __ATOMIC_RELAXED);
+  __atomic_store_n(&quiescenceNodeCount, 0, __ATOMIC_RELAXED);
+  nullMovesSucceeded = nullMovesTried = 0;
   ttHits = ttProbes = 0;
   lazyCount = fullCount = 0;
+  selDepth = 0;
 }
 
 void helperSearch(int helper) {
+  depthsSearched = 0;
   int legalRootMoves;
   bool inCheck;
   const int n = prepareRootList(legalRootMoves, inCheck);
@@ -307,8 +447,9 @@ void helperSearch(int helper) {
 
 // The iterations over a prepared root list with legal moves; the move chosen
 // ends in record 0. Returns the score to announce. The helpers, if any, are
-// stopped on return but may still be unwinding (waitForHelpers).
-static int searchRootList(int n, int legalRootMoves) {
+// stopped on return but may still be unwinding until the end of the
+// caller's `helpers` scope.
+static int searchRootList(int n, int legalRootMoves, HelperSearch& helpers) {
   zeroSearchCounters();
   setStopSearch(0);
   startThinkClock();
@@ -320,9 +461,13 @@ static int searchRootList(int n, int legalRootMoves) {
   bestLineBound = ScoreBound::EXACT;
   int score = 0;
   if (maxDepth >= 1) {
-    startHelpers();
+    // A limited strength searches with the main thread alone: its node
+    // budget then means the same search, so the same strength, at every
+    // thread count.
+    if (strengthElo == 0) helpers.start();
     score = iterate(n, legalRootMoves, accepted, 0);
-    stopHelpers();
+    endRootMove();
+    helpers.stop();
   }
 
   // With no iteration, or a stop before any move was taken, the first legal
@@ -334,38 +479,79 @@ static int searchRootList(int n, int legalRootMoves) {
     bestLine[0] = {moveStack[0].from, moveStack[0].to};
     bestLine[1] = {0, 0};
   }
-  // At a limited strength the root scores carry the moves' bonuses.
-  return score - rootBonus(moveStack[0]);
+  // At a limited strength the root's window carries the bonus of whichever
+  // move set it: the score announced is that of the move chosen, as it was
+  // accepted, without its bonus.
+  if (strengthElo > 0 && accepted) return bestLineScore;
+  return score;
 }
 
 int lastThinkScore = 0;
+ThinkEnd lastThinkEnd = ThinkEnd::MOVE_CHOSEN;
+bool lastThinkFromBook = false;
+
+// The book's move for the position, when the front end's book has one: it
+// is moved to the front of the root list if it is a legal root move there.
+struct BookChoice {
+  bool found;
+  int from, to, promotion;
+};
+static BookChoice askBook() {
+  BookChoice c = {false, 0, 0, 0};
+  if (searchHooks.bookMove != nullptr) c.found = searchHooks.bookMove(c.from, c.to, c.promotion);
+  return c;
+}
+static bool takeBookMove(const BookChoice& c, int n) {
+  if (!c.found) return false;
+  for (int i = 0; i < n; i++) {
+    const Move& m = moveStack[i];
+    if (m.from == c.from && m.to == c.to && m.promotion == c.promotion && rootMoveLegal(i)) {
+      moveToFront(i);
+      zeroSearchCounters();
+      setStopSearch(0);
+      startThinkClock();
+      iterationDepth = 1;
+      bestLine[0] = {m.from, m.to};
+      bestLine[1] = {0, 0};
+      bestLineDepth = bestLineScore = 0;
+      return true;
+    }
+  }
+  return false;
+}
 
 void thinkAndMove() {
   const ConsistentThink check;
   engineSide = sideToMove;
+  // The book is asked before the root list is made: its legality test uses
+  // the move lists.
+  const BookChoice book = askBook();
   int legalRootMoves;
   bool inCheck;
   const int n = prepareRootList(legalRootMoves, inCheck);
   lastThinkScore = 0;
+  lastThinkFromBook = false;
+  lastThinkEnd = legalRootMoves > 0 ? ThinkEnd::MOVE_CHOSEN : inCheck ? ThinkEnd::MATED : ThinkEnd::STALEMATE;
   if (legalRootMoves == 0) {
-    if (uciMode) callHook(searchHooks.holdBestMove);
-    printNoLegalMove(inCheck);
+    if (!uciMode) printNoLegalMove(inCheck);
     return;
   }
   // The game's own move must fit on the undo stack (UCI does not play it).
   if (!uciMode && !gameMoveFits()) return;
 
-  const int score = searchRootList(n, legalRootMoves);
-  lastThinkScore = score;
+  const bool fromBook = takeBookMove(book, n);
+  lastThinkFromBook = fromBook;
   // Helpers stop while the move is named: the GUI's clock does not wait
-  // for them to be scheduled and unwind.
-  WaitForHelpers helpersIdle;
+  // for them to be scheduled and unwind. They are idle again when the think
+  // returns, however it returns.
+  HelperSearch helpers;
+  const int score = fromBook ? 0 : searchRootList(n, legalRootMoves, helpers);
+  lastThinkScore = score;
 
   if (uciMode) {
-    // The move is only named: the GUI sends the whole game before every search.
-    callHook(searchHooks.holdBestMove);
-    printFinalInfoLine();
-    printMove(0);
+    // The UCI driver names the move (record 0) itself; it is not played:
+    // the GUI sends the whole game before every search.
+    return;
   } else if (xboardMode) {
     printMove(0);
     makeMove(0);
@@ -385,8 +571,8 @@ bool thinkWithoutMoving(int& score) {
   const int n = prepareRootList(legalRootMoves, inCheck);
   rootProgress = {-1, 0, legalRootMoves};
   if (legalRootMoves == 0) return false;
-  score = searchRootList(n, legalRootMoves);
-  waitForHelpers();
+  HelperSearch helpers;  // idle again on return
+  score = searchRootList(n, legalRootMoves, helpers);
   return true;
 }
 
@@ -422,8 +608,8 @@ bool searchHint(int timeMs, int depth, Move& best, int& score) {
   const int n = prepareRootList(legalRootMoves, inCheck);
   const bool found = legalRootMoves > 0;
   if (found) {
-    score = searchRootList(n, legalRootMoves);
-    waitForHelpers();
+    HelperSearch helpers;
+    score = searchRootList(n, legalRootMoves, helpers);
     best = moveStack[0];
   }
   quietSearch = false;

@@ -29,6 +29,29 @@ constexpr int MATE_ANNOUNCED = MATE_SCORE - MATE_ANNOUNCEMENT_PLIES;
 // the per-ply tables.
 constexpr int SEARCH_PLY_LIMIT = MAX_GENERATION_PLY;
 
+// ---- What the search reads, and who may write it ----
+// | global                                               | during a search                         |
+// |------------------------------------------------------|-----------------------------------------|
+// | the position (board ... hashKey, undoStack, gamePly, | per thread (thread_local): a helper     |
+// | searchPly), moveStack, moveListStart, pvTable, the   | loads the main thread's position when   |
+// | ordering slots, evalCache, the eval's piece lists,   | it starts                               |
+// | iterationDepth, firstRootMove, the counters,         |                                         |
+// | depthsSearched, helperThread                         |                                         |
+// | nodeCount, quiescenceNodeCount of a helper           | per thread; written with countNode and  |
+// |                                                      | read by the main thread (relaxed)       |
+// | transTable entries                                   | shared, read and written by every       |
+// |                                                      | thread as relaxed atomics (check word)  |
+// | stopSearch                                           | shared: written by the main thread      |
+// |                                                      | (relaxed atomic), read by every thread  |
+// | maxDepth, nodeLimit, rootChoices, strengthElo,       | shared and read-only: set before the    |
+// | strengthSeed, parallelSearch, transTable,            | helpers start, never changed until all  |
+// | transTableSize, checkIntervalMask, the keys,         | are idle ("ponderhit" and an xboard     |
+// | hashTableClearings, xboardMode, uciMode, testMode,   | ponder hit change only the clock below) |
+// | engineSide                                           |                                         |
+// | level, movesToGo, wholeBudget, searchStartMs,        | main thread only: its clock, input and  |
+// | bestLine, bestLineDepth, bestLineScore, bestLineBound | report; helpers never read them         |
+// | lastThinkScore, lastThinkEnd, searchHooks            |                                         |
+
 // ---- Search state ----
 // The counters are 64-bit: a long analysis passes 2^31 nodes in minutes.
 using Counter = long long;
@@ -41,6 +64,8 @@ inline bool searchStopped() { return __atomic_load_n(&stopSearch, __ATOMIC_RELAX
 inline void setStopSearch(int value) { __atomic_store_n(&stopSearch, value, __ATOMIC_RELAXED); }
 extern thread_local int firstRootMove;
 extern thread_local Counter nodeCount;
+// The deepest ply a node of the current search has reached.
+extern thread_local int selDepth;
 extern thread_local Counter quiescenceNodeCount;
 extern thread_local Counter nullMovesTried;
 extern thread_local Counter nullMovesSucceeded;
@@ -62,6 +87,11 @@ bool ttProbe(TTProbeResult& found);
 // probe or setting hashMove.
 bool ttRead(TTProbeResult& found);
 void ttStore(int depth, int bound, int score, int from, int to);
+// While set, this thread's stores are dropped: the table keeps what the
+// main line's search put there (the extra lines of a multi-line search).
+extern thread_local bool ttFrozen;
+// Slots in use per mille, counted over the first thousand slots.
+int ttHashfull();
 int ttScoreToStore(int bound, int score);  // conversion for storage at searchPly
 int ttScoreFromStore(int stored);          // conversion back at searchPly
 // The key an entry answers to: its two key fields hold the key XORed with a
@@ -82,6 +112,10 @@ struct RootChoices {
   } moves[MAX_ROOT_CHOICES];
 };
 extern RootChoices rootChoices;
+// 1: the think may spend all of `level` (UCI "movetime"): iterations start
+// until the budget is spent, not only until 60 % of it. Set together with a
+// movesToGo of 1, so that the search stops at the budget.
+extern int wholeBudget;
 
 // The line of the last move the root accepted as best (from, to pairs ended
 // by from 0), with its iteration and score: what the final report of a
@@ -91,10 +125,27 @@ extern int bestLineDepth;
 extern int bestLineScore;
 extern ScoreBound bestLineBound;
 
+// ---- Several lines (UCI MultiPV) ----
+// The think searches the best multiPv root moves (at most the legal ones)
+// and reports a line for each, best first. The first line is searched
+// exactly as with one line; the others after it, each iteration, with the
+// transposition table frozen and the ordering tables restored afterwards,
+// so that they change nothing the first line's search reads.
+constexpr int MAX_MULTI_PV = 256;
+extern int multiPv;
+
 // ---- Search ----
 void thinkAndMove();
 // Score the last think announced (0 when the side had no legal move).
 extern int lastThinkScore;
+// How the last think ended. In UCI mode a think prints only its progress
+// lines and plays nothing: the driver names the move (record 0 of the root
+// list) or the lack of one.
+enum class ThinkEnd { MOVE_CHOSEN, MATED, STALEMATE };
+extern ThinkEnd lastThinkEnd;
+// Whether the last think played a move of the opening book (no search: no
+// final info line).
+extern bool lastThinkFromBook;
 // Searches the position without printing or playing, for at most timeMs
 // and depth iterations, at full strength; the move chosen goes to best and
 // its score to score. Leaves the position, the hash tables, the ordering
@@ -120,7 +171,8 @@ extern RootProgress rootProgress;
 extern int showThinking;
 
 // ---- Strength limit ----
-// A limited strength searches to a node budget (each 66 Elo less halves it)
+// A limited strength searches to a node budget (each 92 Elo less halves it
+// below 1800, each 42 above)
 // within the think's time, and adds to every root move's score a small bonus
 // drawn from the seed, the position and the move, so that one of the
 // near-best moves is played; weaker settings draw larger bonuses.
@@ -139,28 +191,63 @@ int quiescence(int alpha, int beta, int depth);
 // The main thread searches, keeps the clock, reads input, prints and plays;
 // helper threads search the same root with copies of its position and
 // share only the transposition table (a lazy parallel search). They are
-// started when the count changes and wait between searches.
+// started when the count changes and wait between searches. A search at a
+// limited strength runs on the main thread alone (see the strength limit).
 constexpr int MAX_SEARCH_THREADS = 64;
 // Sets the number of search threads, 1 .. MAX_SEARCH_THREADS, starting or
 // ending helpers and obtaining their tables. False, with nothing changed,
-// when the memory for them cannot be obtained. Never called during a search.
+// when the memory for them cannot be obtained; false also when the system
+// grants fewer threads than asked for: those started are kept, and
+// searchThreads() tells the count in force. Never called during a search.
 bool setSearchThreads(int count);
 int searchThreads();
 // Whether helpers exist (set with the count, read by every search thread).
 extern int parallelSearch;
-// The root's part: the helpers start on the root of the main thread's
-// position; stopHelpers sets the stop flag, and while they unwind the main
-// thread names its move; waitForHelpers waits until all are idle (and puts
-// the main thread's stop flag back as its search left it), before the
-// caller changes anything they read.
+// The pool's steps, main thread only: idle -> running (startHelpers: the
+// helpers start on the root of the main thread's position) -> stopping
+// (stopHelpers sets the stop flag; while they unwind the main thread names
+// its move) -> idle (waitForHelpers waits until all are idle and puts the
+// main thread's stop flag back as its search left it). waitForHelpers
+// without stopHelpers waits for the helpers to end by themselves (a depth
+// limit); it never returns while one searches.
 void startHelpers();
 void stopHelpers();
 void waitForHelpers();
-// Nodes the helpers have searched so far in the current search (published
-// every few thousand nodes), and whether this thread is a helper.
+bool helpersIdle();
+// The helpers of one search: start() wakes them, stop() stops them, and the
+// end of the scope stops them if need be and waits until all are idle, so
+// that no helper outlives the search it was started for.
+class HelperSearch {
+ public:
+  HelperSearch() = default;
+  HelperSearch(const HelperSearch&) = delete;
+  HelperSearch& operator=(const HelperSearch&) = delete;
+  void start() { startHelpers(); }
+  void stop() { stopHelpers(); }
+  ~HelperSearch() {
+    stopHelpers();
+    waitForHelpers();
+  }
+};
+// The iterations the thread's last search began: bit d for depth d (63 for
+// deeper ones).
+extern thread_local uint64_t depthsSearched;
+// The last search of helper 1 .. searchThreads() - 1 as the helper itself
+// saw it when it ended: the key of the root it searched, its depthsSearched
+// and its nodes. False for no such helper, or while the pool is not idle.
+struct HelperReport {
+  uint64_t rootKey;
+  uint64_t depths;
+  int64_t nodes;
+};
+bool helperReport(int helper, HelperReport& report);
+// Nodes (search and quiescence) the helpers have searched so far in the
+// current search: their own counters, read with relaxed loads.
 int64_t helperNodes();
 extern thread_local bool helperThread;
-void publishHelperNodes();  // a helper's count, for helperNodes
+// A node counted by the thread that searches it: a relaxed store, since
+// the main thread reads a helper's counters while it searches.
+inline void countNode(Counter& counter) { __atomic_store_n(&counter, counter + 1, __ATOMIC_RELAXED); }
 // A helper's search of the root: the iterations without output, clock or
 // move; the helper's number varies the depths it searches.
 void helperSearch(int helper);
@@ -184,18 +271,17 @@ bool keyPressed();
 // The front end fills these in (connectSearchHooks) before any think; a hook
 // left empty does nothing.
 struct SearchHooks {
-  // UCI, before the best move is named: after "go infinite" it waits for
-  // "stop" (see the UCI driver).
-  void (*holdBestMove)();
   // Console, after the engine's move: the side-to-move line.
   void (*printSideToMove)();
-  // UCI, at each input poll: answers the lines that leave the search running
-  // and tells whether a line waiting needs the search stopped.
-  bool (*uciInputStopsSearch)();
-  // xboard, at each input poll: true when the search must stop for a line
-  // that has arrived (the driver may answer some lines at once and let the
-  // search go on); left empty, any waiting input stops it.
-  bool (*xboardInputStopsSearch)();
+  // The search's one look at input, at each input poll of the main thread
+  // (consolePolling: off in the quiescence search): whether input needs the
+  // search stopped. The front end answers for its mode (UCI answers the
+  // lines that leave the search running). Left empty: pollInput() in
+  // protocol mode, keyPressed() at the console.
+  bool (*inputStopsSearch)(bool consolePolling);
+  // At the start of a think: a move of the opening book to play without a
+  // search (from, to, promotion), or false to search.
+  bool (*bookMove)(int& from, int& to, int& promotion);
 };
 extern SearchHooks searchHooks;
 
@@ -205,9 +291,36 @@ void printMove(int index);
 // print the score as they always have.
 void printThinkingLine(int depth, int score, ScoreBound bound = ScoreBound::EXACT);
 void printProgressLine(int depth, int moveNumber, int index);
+// UCI: "info depth D currmove MOVE currmovenumber N" (N counts the legal
+// root moves from 1) for a root move that has been searched for more than
+// CURRENT_MOVE_AFTER_MS, and for every root move taken up once the think
+// has run that long. The root names each move as it takes it up; the
+// clock check reports one that is taking long.
+constexpr int CURRENT_MOVE_AFTER_MS = 1000;
+void beginRootMove(int depth, int index, int number);
+void endRootMove();  // no root move is under search
+void reportSlowRootMove();
 void printSummary();
 void printMateAnnouncement(int score);
 void printNoLegalMove(bool inCheck);
+// A root move's line and score, for the reports of several lines.
+struct RootLineReport {
+  int score;
+  SquarePair line[PV_ROW_LENGTH];
+};
+// One iteration's lines: the first line, then count others, best first.
+void printRootLines(int depth, int firstScore, ScoreBound firstBound, const SquarePair* firstLine,
+                    const RootLineReport* others, int count);
+// The line a GUI is shown: the moves of line (from, to pairs ended by from
+// 0) as far as they are legal, then the transposition table's moves from
+// the position reached, as long as they are legal and no position of the
+// line repeats. At most max moves go to out; returns their count. The
+// position, the table and every counter are left as they were.
+constexpr int GUI_LINE_MAX = MAX_GENERATION_PLY - 2;
+int guiLine(const SquarePair* line, Move* out, int max);
 // UCI: the last "info" line of a think (depth, score, time, nodes, nps and
 // the best line), printed before its "bestmove" whatever stopped it.
 void printFinalInfoLine();
+// UCI: the reply to ponder on after the move of record 0, in coordinates
+// (out holds 6 characters); false when there is none.
+bool ponderReply(char* out);

@@ -580,4 +580,26 @@ TEST(ConsoleStrength, LimitSpendsFewNodesAndSwitchedOffThinksAsBefore) {
   EXPECT_EQ(thinkAt({"FUERZA 1500", "FUERZA"}), full);
 }
 
+// At a limited strength the mate announced is the true one: the root move's
+// bonus is not part of the score the think announces.
+TEST(ConsoleStrength, MateAnnouncedWithoutTheBonus) {
+  const struct {
+    const char* edit;
+    const char* announcement;
+  } cases[] = {
+      {"EDIT\n# Kg1 Ra1 c Kg8 Pf7 Pg7 Ph7 .", "blancas ganan JAQUE MATE"},  // a1a8 mates
+      {"EDIT\n# Kf6 Rb1 c Kh8 .", "MATE en 1 "},                          // b1b7 or b1g1, then mate
+  };
+  for (const auto& c : cases) {
+    for (const char* strength : {"FUERZA 1700", "FUERZA 1900", "FUERZA"}) {
+      Console console;
+      console.ask(strength);
+      console.ask(c.edit);
+      const std::string think = console.ask("GO", 30000);
+      EXPECT_NE(think.find(c.announcement), std::string::npos) << strength << "\n" << think;
+      EXPECT_EQ(think.find("MATE en -"), std::string::npos) << strength << "\n" << think;
+    }
+  }
+}
+
 }  // namespace

@@ -34,6 +34,10 @@ const std::string IDENTITY =
     "option name Threads type spin default 1 min 1 max 64\n"
     "option name UCI_LimitStrength type check default false\n"
     "option name UCI_Elo type spin default 1500 min 1000 max 2200\n"
+    "option name MultiPV type spin default 1 min 1 max 256\n"
+    "option name OwnBook type check default false\n"
+    "option name BookSeed type spin default 0 min 0 max 2147483647\n"
+    "option name BookFile type string default <empty>\n"
     "uciok\n";
 const std::string FOOLS_MATE = "position startpos moves f2f3 e7e5 g2g4";  // Black mates with d8h4
 const std::string ITALIAN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
@@ -50,7 +54,8 @@ struct Info {
 
 std::vector<Info> infoLines(const std::string& out) {
   static const std::regex line(
-      "info depth (\\d+) score ((?:cp|mate) -?\\d+)((?: lowerbound| upperbound)?) time \\d+ nodes (\\d+) nps \\d+ "
+      "info depth (\\d+) seldepth \\d+ score ((?:cp|mate) -?\\d+)((?: lowerbound| upperbound)?) time \\d+ nodes (\\d+) "
+      "nps \\d+ hashfull \\d+ "
       "pv((?: [a-h][1-8][a-h][1-8][qrbn]?)+)\n");
   std::vector<Info> found;
   for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
@@ -71,7 +76,8 @@ long long elapsedSince(std::chrono::steady_clock::time_point start) {
 // A UCI session: the engine started and switched over by "uci".
 class Session {
  public:
-  Session() : engine_(engineBinary()) {
+  explicit Session(const std::string& path = engineBinary(), const std::vector<std::string>& args = {})
+      : engine_(path, args) {
     EXPECT_EQ(engine_.readUntil("Su jugada: "), FIRST_SCREEN);
     engine_.writeLine("uci");
     // The line feed ends the prompt's line, so the identification stands on lines of its own.
@@ -105,7 +111,8 @@ class Session {
   static std::string bestMove(const std::string& out, std::string* ponder = nullptr) {
     std::smatch m;
     static const std::regex line(
-        "info depth \\d+ score (?:cp|mate) -?\\d+(?: lowerbound| upperbound)? time \\d+ nodes \\d+ nps \\d+(?: pv(?: [a-h][1-8][a-h][1-8][qrbn]?)+)?\n"
+        "info depth \\d+(?: seldepth \\d+)? score (?:cp|mate) -?\\d+(?: lowerbound| upperbound)? time \\d+ nodes \\d+ "
+        "nps \\d+(?: hashfull \\d+)?(?: pv(?: [a-h][1-8][a-h][1-8][qrbn]?)+)?\n"
         "bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)(?: ponder ([a-h][1-8][a-h][1-8][qrbn]?))?\n$");
     EXPECT_TRUE(std::regex_search(out, m, line)) << out;
     if (ponder != nullptr) *ponder = m.size() > 2 ? m[2].str() : "";
@@ -144,7 +151,9 @@ TEST(UciSession, EndOfInputReturnsToConsoleWhichEnds) {
 }
 
 // Refused lines are named in one "info string" line and change nothing: the
-// fool's-mate position set up first is still there afterwards.
+// fool's-mate game set up first is still there afterwards. A "go" after a
+// refused position has no position to search: it answers "bestmove 0000"
+// and says why, until a position is accepted again.
 TEST(UciSession, UnknownAndMalformedLinesChangeNothing) {
   Session s;
   EXPECT_EQ(s.ask(FOOLS_MATE), "");
@@ -165,7 +174,17 @@ TEST(UciSession, UnknownAndMalformedLinesChangeNothing) {
       {"setoption name Contempt value 1 2", "info string unknown option Contempt\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(s.ask(c.line), c.reply) << c.line;
-  EXPECT_EQ(Session::bestMove(s.search("go depth 3")), "d8h4");
+  const std::string refused = "info string no position to search, the last position was refused\nbestmove 0000\n";
+  for (const char* go : {"go depth 3", "go infinite", "go ponder wtime 1000 btime 1000"})
+    EXPECT_EQ(s.ask(go), refused) << go;
+  EXPECT_EQ(Session::bestMove(s.search(FOOLS_MATE + "\ngo depth 3")), "d8h4") << "the game went on";
+  for (const char* line : {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", "position begin"}) {
+    s.ask(line);
+    EXPECT_EQ(s.ask("go depth 3"), refused) << line;
+    EXPECT_EQ(s.ask("ucinewgame"), "");
+    vtest::setUp();
+    EXPECT_TRUE(vtest::play(Session::bestMove(s.search("go depth 3")))) << "a new game is a position";
+  }
 }
 
 // Every "go" gets exactly one "bestmove", whatever its words: a word the
@@ -178,7 +197,6 @@ TEST(UciSession, EveryGoIsAnswered) {
     const char* go;
     const char* named;  // the info strings before the search's own lines
   } cases[] = {
-      {"go", ""},
       {"go depth 3", ""},
       {"go nodes 1000", ""},
       {"go mate 1", ""},
@@ -192,7 +210,7 @@ TEST(UciSession, EveryGoIsAnswered) {
       {"go frobnicate depth 3", "info string unknown go argument frobnicate\n"},
       {"go frob 12 nicate depth 3 wibble", "info string unknown go argument frob 12 nicate\n"
                                            "info string unknown go argument wibble\n"},
-      {"go searchmoves e2e4 d8h4", "info string searchmoves: no legal move e2e4\n"},
+      {"go searchmoves e2e4 d8h4 depth 3", "info string searchmoves: no legal move e2e4\n"},
       {"go searchmoves e2e4 depth 3",
        "info string searchmoves: no legal move e2e4\ninfo string searchmoves: none legal, every move is searched\n"},
   };
@@ -202,8 +220,9 @@ TEST(UciSession, EveryGoIsAnswered) {
     EXPECT_EQ(Session::bestMove(out), "d8h4") << c.go;
     EXPECT_EQ(s.ask(""), "") << c.go << ": one bestmove only";
   }
-  // "go ponder" and "go infinite" name their move on "stop".
-  for (const char* go : {"go ponder wtime 1000 btime 1000", "go infinite", "go infinite ponder movetime 10"}) {
+  // "go ponder", "go infinite" and a "go" without limits name their move on "stop".
+  for (const char* go : {"go ponder wtime 1000 btime 1000", "go infinite", "go infinite ponder movetime 10", "go",
+                         "go searchmoves d8h4"}) {
     s.engine().writeLine(go);
     EXPECT_EQ(s.engine().readFor(300).find("bestmove"), std::string::npos) << go;
     s.engine().writeLine("stop");
@@ -339,7 +358,9 @@ TEST(UciSession, FixedDepthSearchMatchesTheTool) {
     EXPECT_EQ(lines[i].depth, toolLines[i].depth) << i;
     EXPECT_EQ(lines[i].score, toolLines[i].score) << i;
     EXPECT_EQ(lines[i].nodes, toolLines[i].nodes) << i;
-    EXPECT_EQ(pv, toolLines[i].pv) << i;
+    // The GUI's line goes on from the transposition table where the
+    // search's own line ends (and the xboard form's shows 12 pairs at most).
+    EXPECT_EQ(pv.substr(0, toolLines[i].pv.size()), toolLines[i].pv) << i;
   }
   EXPECT_EQ(Session::bestMove(out), move[1].str());
 }
@@ -355,7 +376,7 @@ TEST(UciSession, BestMoveIsNamedNotPlayed) {
   }
   // No legal move: mated or stalemated.
   EXPECT_EQ(Session::bestMove(s.search(FOOLS_MATE + " d8h4\ngo depth 3")), "0000");
-  EXPECT_EQ(Session::bestMove(s.search("position fen k7/2Q5/1K6/8/8/8/8/8 b - - 0 1\ngo")), "0000");
+  EXPECT_EQ(Session::bestMove(s.search("position fen k7/2Q5/1K6/8/8/8/8/8 b - - 0 1\ngo depth 4")), "0000");
   EXPECT_EQ(Session::bestMove(s.search("position fen 7k/P7/8/8/8/8/8/K7 w - - 0 1\ngo depth 7")), "a7a8q");
 }
 
@@ -369,6 +390,74 @@ TEST(UciSession, MoveTimeIsABudgetNotPassed) {
   EXPECT_GE(ms, 240) << out;
   EXPECT_LT(ms, 400 + TIMING_TOLERANCE_MS) << out;
   for (const Info& line : infoLines(out)) EXPECT_EQ(line.score.substr(0, 3), "cp ");
+}
+
+// Whatever the clock, the move named is that of a whole first iteration: at
+// least one ply is searched, also with no time left at all.
+TEST(UciClock, AtLeastOnePlyWhateverTheClock) {
+  Session s;
+  for (const char* go : {"go wtime 50 btime 30", "go wtime 1 btime 1", "go wtime 0 btime 0 movestogo 1",
+                         "go wtime -100 btime 500", "go movetime 0", "go movetime 1"}) {
+    EXPECT_EQ(s.ask("position fen " + ITALIAN), "");
+    const auto start = std::chrono::steady_clock::now();
+    const std::string out = s.search(go, 3000);
+    EXPECT_LT(elapsedSince(start), 500) << go;
+    const std::vector<Info> lines = infoLines(out);
+    ASSERT_FALSE(lines.empty()) << go << "\n" << out;
+    EXPECT_GE(lines.back().depth, 1) << go << "\n" << out;
+    EXPECT_GT(lines.back().nodes, 0) << go << "\n" << out;
+    vtest::setUp(ITALIAN.c_str());
+    EXPECT_TRUE(vtest::play(Session::bestMove(out))) << go;
+  }
+}
+
+// "go movetime T" spends T less the move overhead: iterations start until
+// the budget is spent, and the one running stops at it.
+TEST(UciClock, MoveTimeIsUsedToTheOverhead) {
+  Session s;
+  EXPECT_EQ(s.ask("setoption name Move Overhead value 100\nposition startpos"), "");
+  for (const int movetime : {500, 1200}) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string out = s.search("go movetime " + std::to_string(movetime));
+    const long long ms = elapsedSince(start);
+    EXPECT_GE(ms, movetime - 100) << out;
+    EXPECT_LT(ms, movetime + 150) << out;
+  }
+}
+
+// "ponderhit" puts in force the clock of its "go" for the side to move at
+// the root, whenever it arrives: a GUI whose opponent answers at once sends
+// it right behind "go ponder", before the search first looks at its input,
+// which it does a ply below the root, with the other side to move. Each case
+// leaves the engine little time and the opponent plenty.
+TEST(UciClock, PonderhitAtOnceUsesTheEnginesClock) {
+  Session s;
+  EXPECT_EQ(s.ask("setoption name Ponder value true"), "");
+  const struct {
+    const char* position;
+    const char* go;
+    int flagMs;  // the engine's time
+  } cases[] = {
+      {"position startpos moves e2e4", "go ponder wtime 600000 btime 400 movestogo 2", 400},
+      {"position startpos moves e2e4 e7e5", "go ponder wtime 400 btime 600000 movestogo 2", 400},
+      {"position startpos moves e2e4", "go ponder wtime 600000 btime 1500 winc 0 binc 0", 1500},
+      {"position startpos moves e2e4 e7e5", "go ponder wtime 1500 btime 600000 movestogo 1", 1500},
+  };
+  for (const auto& c : cases) {
+    for (const int delayMs : {0, 60, 130}) {
+      EXPECT_EQ(s.ask(c.position), "");
+      const auto start = std::chrono::steady_clock::now();
+      if (delayMs == 0) {
+        s.engine().write(std::string(c.go) + "\nponderhit\n");
+      } else {
+        s.engine().writeLine(c.go);
+        usleep(delayMs * 1000);
+        s.engine().writeLine("ponderhit");
+      }
+      const std::string out = s.readBestMove(5000);
+      EXPECT_LT(elapsedSince(start), c.flagMs * 3 / 4) << c.position << " " << c.go << ", ponderhit after " << delayMs << " ms";
+    }
+  }
 }
 
 // Here the root's window cuts the first move's search from iteration 6 on at
@@ -442,7 +531,7 @@ TEST(UciSession, InfiniteHoldsAnEarlyResultUntilStop) {
   s.engine().writeLine("debug off");
   EXPECT_EQ(s.engine().readFor(200), "");
   s.engine().writeLine("stop");
-  EXPECT_TRUE(std::regex_match(s.readBestMove(), std::regex("info depth 2 score mate 1 time \\d+ nodes \\d+ nps \\d+ pv d8h4\n"
+  EXPECT_TRUE(std::regex_match(s.readBestMove(), std::regex("info depth 2 seldepth \\d+ score mate 1 time \\d+ nodes \\d+ nps \\d+ hashfull \\d+ pv d8h4\n"
                                                             "bestmove d8h4\n")));
 
   EXPECT_EQ(s.ask(FOOLS_MATE + " d8h4"), "");
@@ -645,7 +734,9 @@ TEST(UciSession, NodeLimitAndSearchMoves) {
 TEST(UciSession, GameAsAStrictGuiPlaysIt) {
   static const std::regex wellFormed(
       "(readyok|"
-      "info depth \\d+ score (cp|mate) -?\\d+( lowerbound| upperbound)? time \\d+ nodes \\d+ nps \\d+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?|"
+      "info depth \\d+ seldepth \\d+ score (cp|mate) -?\\d+( lowerbound| upperbound)? time \\d+ nodes \\d+ nps \\d+ "
+      "hashfull \\d+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?|"
+      "info depth \\d+ currmove [a-h][1-8][a-h][1-8][qrbn]? currmovenumber \\d+|"
       "bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?)");
   auto checkLines = [](const std::string& out) {
     size_t start = 0;
@@ -712,6 +803,25 @@ TEST(UciSession, StrengthLimit) {
   Session s;
   EXPECT_EQ(s.ask("setoption name UCI_Elo value 900"),
             "info string option UCI_Elo takes a number from 1000 to 2200, not '900'\n");
+}
+
+// The strength limit's bonuses shift the root's window, never the score shown:
+// mated in one is "mate -1" at every setting, as at full strength.
+TEST(UciSession, StrengthLimitShowsTrueScores) {
+  const std::string mated = "position fen 6k1/pp3Q1p/n3B1p1/1pP5/4r3/8/7P/3R3K b - - 0 41";
+  for (const char* elo : {"1000", "1500", "1900", "0"}) {
+    Session s;
+    if (std::string(elo) != "0") {
+      EXPECT_EQ(s.ask(std::string("setoption name UCI_Elo value ") + elo + "\nsetoption name UCI_LimitStrength value true"), "");
+    }
+    EXPECT_EQ(s.ask(mated), "");
+    const std::string out = s.search("go wtime 3000 btime 3000 winc 100 binc 100");
+    const std::vector<Info> lines = infoLines(out);
+    ASSERT_FALSE(lines.empty()) << elo << "\n" << out;
+    EXPECT_EQ(lines.back().score, "mate -1") << elo << "\n" << out;
+    for (const Info& line : lines)
+      EXPECT_TRUE(line.score == "mate -1" || line.score.substr(0, 3) == "cp ") << elo << "\n" << out;
+  }
 }
 
 TEST(UciSession, LongGameInOneLine) {
@@ -803,6 +913,116 @@ TEST(UciThreads, HelpersSearchWithinTheLimits) {
   EXPECT_EQ(s.ask("setoption name Threads value 1"), "");
   out = s.search("position fen " + ITALIAN + "\ngo depth 6");
   EXPECT_TRUE(legalIn(ITALIAN, Session::bestMove(out))) << out;
+}
+
+// The Threads option starts helpers: their nodes show in the counts of the
+// lines, which a search of one thread gives node for node the same every time.
+TEST(UciThreads, HelpersAddTheirNodes) {
+  auto depthLines = [](int threads) {
+    Session s;
+    EXPECT_EQ(s.ask("setoption name Threads value " + std::to_string(threads)), "");
+    return infoLines(s.search("position fen " + ITALIAN + "\ngo depth 9", 60000));
+  };
+  const std::vector<Info> one = depthLines(1), again = depthLines(1), four = depthLines(4);
+  ASSERT_FALSE(one.empty());
+  ASSERT_EQ(again.size(), one.size());
+  for (size_t i = 0; i < one.size(); i++) EXPECT_EQ(again[i].nodes, one[i].nodes) << i;
+  ASSERT_FALSE(four.empty());
+  int same = 0;
+  for (const Info& line : four)
+    for (const Info& plain : one) same += line.depth == plain.depth && line.nodes == plain.nodes;
+  EXPECT_LT(same, static_cast<int>(four.size())) << "four threads searched as one";
+}
+
+// "go nodes N" and the last info line count the nodes of every thread: the
+// search stops at N nodes in all, and the line shows at least N. (The
+// helpers go on for the moment the main thread takes to look: some
+// thousands of nodes.)
+TEST(UciThreads, NodeLimitAndCountsOfEveryThread) {
+  Session s;
+  EXPECT_EQ(s.ask("setoption name Threads value 4\nposition fen " + ITALIAN), "");
+  // Largest first: the counts of a search are gone before the next one looks.
+  for (long long n : {1000000LL, 300000LL, 40000LL}) {
+    const std::string out = s.search("go nodes " + std::to_string(n));
+    const long long nodes = Session::lastNodes(out);
+    EXPECT_GE(nodes, n) << n << ": " << out;
+    EXPECT_LE(nodes, n + n / 10 + 60000) << n << ": " << out;
+  }
+  // A search to a depth: the last line counts at least the nodes of the
+  // line before it (the helpers' nodes included in both).
+  const std::vector<Info> lines = infoLines(s.search("go depth 8"));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_GE(lines.back().nodes, lines[lines.size() - 2].nodes);
+}
+
+// Lines that arrive during a search with helpers: "isready" is answered at
+// once, "setoption" waits for the "bestmove" (the table and the threads
+// cannot change under the search) and is then obeyed in its order.
+TEST(UciThreads, OptionsDuringASearchWaitForItsEnd) {
+  Session s;
+  EXPECT_EQ(s.ask("setoption name Threads value 4\nposition fen " + ITALIAN), "");
+  s.engine().writeLine("go infinite");
+  s.engine().readFor(300);
+  s.engine().writeLine("setoption name Hash value 64\nsetoption name Threads value 2\nsetoption name Threads value 65\n"
+                       "setoption name UCI_Elo value 1000\nsetoption name UCI_LimitStrength value true\nisready");
+  const std::string ready = s.engine().readUntil("readyok\n", 2000);
+  EXPECT_NE(ready, "") << s.engine().pending();
+  EXPECT_EQ(ready.find("info string"), std::string::npos) << "obeyed during the search: " << ready;
+  s.engine().readFor(300);
+  s.engine().writeLine("stop");
+  std::string out = s.readBestMove(3000);
+  vtest::setUp(ITALIAN.c_str());
+  EXPECT_TRUE(vtest::play(Session::bestMove(out))) << out;
+  EXPECT_EQ(s.ask(""), "info string option Threads takes a number from 1 to 64, not '65'\n");
+  // The limit is in force: a few thousand nodes instead of a search to depth 8.
+  out = s.search("go depth 8");
+  EXPECT_LT(Session::lastNodes(out), 20000) << out;
+  EXPECT_EQ(s.ask("setoption name UCI_LimitStrength value false"), "");
+  EXPECT_GT(Session::lastNodes(s.search("go depth 8")), 20000);
+}
+
+// The end of input during a search stops it: the move is named and the
+// engine ends, with and without helpers.
+TEST(UciThreads, EndOfInputStopsTheSearch) {
+  for (const char* threads : {"1", "4"}) {
+    for (const char* go : {"go infinite", "go wtime 600000 btime 600000", "go depth 40", "go ponder wtime 600000 btime 600000"}) {
+      Session s;
+      EXPECT_EQ(s.ask(std::string("setoption name Threads value ") + threads + "\nposition startpos"), "");
+      s.engine().writeLine(go);
+      s.engine().readFor(200);
+      const auto start = std::chrono::steady_clock::now();
+      s.engine().closeInput();
+      const std::string end = s.engine().readToEnd(3000);
+      EXPECT_LT(elapsedSince(start), 1500) << threads << " " << go;
+      EXPECT_TRUE(std::regex_search(end, std::regex("\nbestmove [a-h][1-8][a-h][1-8][^\n]*\nSu jugada: $")))
+          << threads << " " << go << ": " << end;
+      EXPECT_EQ(s.engine().waitForExit(1000), 1) << threads << " " << go;
+    }
+  }
+}
+
+// When the system grants fewer threads than asked for (here under a limit
+// of the address space), the engine keeps the threads it started, says so,
+// answers "readyok" and searches with them; smaller counts work afterwards.
+TEST(UciThreads, ThreadsTheSystemRefuses) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the limit";
+#endif
+  Session s("/bin/sh", {"-c", std::string("ulimit -v 900000 && exec ") + engineBinary()});
+  const std::string answer = s.ask("setoption name Threads value 64");
+  EXPECT_TRUE(std::regex_match(answer, std::regex("info string option Threads: (\\d+) of 64 threads could be started, "
+                                                  "searching with \\1\n|"
+                                                  "info string option Threads: not enough memory, the count is unchanged\n")))
+      << answer;
+  vtest::setUp(ITALIAN.c_str());
+  std::string out = s.search("position fen " + ITALIAN + "\ngo depth 8", 60000);
+  EXPECT_TRUE(vtest::play(Session::bestMove(out))) << out;
+  EXPECT_EQ(s.ask("setoption name Threads value 3"), "");
+  vtest::setUp(ITALIAN.c_str());
+  out = s.search("go movetime 300");
+  EXPECT_TRUE(vtest::play(Session::bestMove(out))) << out;
+  s.engine().writeLine("quit");
+  EXPECT_EQ(s.engine().waitForExit(), 1);
 }
 
 // The table size: the default (32 MiB) is the engine's own table, so its node
@@ -921,10 +1141,14 @@ TEST(UciOptions, MoveOverheadComesOffTheClock) {
   g.timeMs[0] = 500;  // less than the overhead: the least budget
   applyGoLimits(g);
   EXPECT_EQ(level, 1);
+  // A fixed time: the overhead comes off it too, down to the least budget.
   GoLimits fixed;
+  fixed.moveTimeMs = 1500;
+  applyGoLimits(fixed);
+  EXPECT_EQ(level, 500);
   fixed.moveTimeMs = 700;
   applyGoLimits(fixed);
-  EXPECT_EQ(level, 700);
+  EXPECT_EQ(level, 1);
   moveOverheadMs = 0;
 }
 
@@ -933,6 +1157,7 @@ class UciOutput : public testing::Test {
   void SetUp() override {
     xboardMode = uciMode = 1;
     stopSearch = 0;
+    lastThinkEnd = ThinkEnd::MOVE_CHOSEN;
     nodeCount = 150000;
     quiescenceNodeCount = 30000;
   }
@@ -986,8 +1211,8 @@ TEST_F(UciOutput, ScoreForms) {
   for (const auto& c : cases) {
     searchStartMs = clockMs() - 3410;
     const std::string out = printedBy([&] { printThinkingLine(7, c.score, c.bound); });
-    const std::regex expected("info depth 7 score " + std::string(c.text) +
-                              " time 34\\d\\d nodes 180000 nps 5[12]\\d{3} pv e2e4 e7e5\n");
+    const std::regex expected("info depth 7 seldepth 7 score " + std::string(c.text) +
+                              " time 34\\d\\d nodes 180000 nps 5[12]\\d{3} hashfull 0 pv e2e4 e7e5\n");
     EXPECT_TRUE(std::regex_match(out, expected)) << c.score << ": " << out;
   }
 }
@@ -1030,20 +1255,30 @@ TEST_F(UciOutput, LinePromotionsAndLength) {
            {"a7a8", "h2h1", "a1a2", "h1a8", "a2b3", "a8a1"});
   const std::string out = printedBy([] { printThinkingLine(6, 0); });
   EXPECT_NE(out.find(" pv a7a8n h2h1q a1a2 h1a8 a2b3 a8a1\n"), std::string::npos) << out;
-  EXPECT_EQ(printedBy([] { printMove(0); }), "bestmove a7a8n\n");
+  EXPECT_EQ(printedBy(printBestMove), "bestmove a7a8n\n");
 
-  // At most 12 moves, as in the xboard form.
+  // The whole line, beyond the xboard form's 12 moves...
+  rootLine("8/8/8/8/8/8/8/K6k w - - 0 1", {21, 31, 0, 0, 0, 0, 0},
+           {"a1a2", "h1h2", "a2a3", "h2h3", "a3a4", "h3h4", "a4a5", "h4h5", "a5a6", "h5h6", "a6a7", "h6h7", "a7a8",
+            "h7h8", "a8b8"});
+  const std::string fifteen = printedBy([] { printThinkingLine(6, 0); });
+  EXPECT_NE(fifteen.find(" pv a1a2 h1h2 a2a3 h2h3 a3a4 h3h4 a4a5 h4h5 a5a6 h5h6 a6a7 h6h7 a7a8 h7h8 a8b8\n"),
+            std::string::npos)
+      << fifteen;
+  // ... up to the move that brings back a position of the line.
   std::vector<std::string> shuffle;
   for (int i = 0; i < 15; i++) shuffle.push_back(i % 2 == 0 ? (i % 4 == 0 ? "g1f3" : "f3g1") : (i % 4 == 1 ? "g8f6" : "f6g8"));
   rootLine(nullptr, {27, 46, 0, 0, 0, 0, 0}, shuffle);
-  const std::string twelve = printedBy([] { printThinkingLine(6, 0); });
-  EXPECT_NE(twelve.find(" pv g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8\n"), std::string::npos)
-      << twelve;
+  const std::string repeated = printedBy([] { printThinkingLine(6, 0); });
+  EXPECT_NE(repeated.find(" pv g1f3 g8f6 f3g1 f6g8\n"), std::string::npos) << repeated;
 
   stopSearch = 1;
   EXPECT_EQ(printedBy([] { printThinkingLine(6, 0); }), "") << "an interrupted line prints nothing";
-  EXPECT_EQ(printedBy([] { printNoLegalMove(true); }), "info depth 0 score mate 0 time 0 nodes 0 nps 0\nbestmove 0000\n");
-  EXPECT_EQ(printedBy([] { printNoLegalMove(false); }), "info depth 0 score cp 0 time 0 nodes 0 nps 0\nbestmove 0000\n");
+  EXPECT_EQ(printedBy([] { printNoLegalMove(true); }), "info depth 0 score mate 0 time 0 nodes 0 nps 0\n");
+  EXPECT_EQ(printedBy([] { printNoLegalMove(false); }), "info depth 0 score cp 0 time 0 nodes 0 nps 0\n");
+  lastThinkEnd = ThinkEnd::MATED;
+  EXPECT_EQ(printedBy(printBestMove), "bestmove 0000\n");
+  lastThinkEnd = ThinkEnd::MOVE_CHOSEN;
 }
 
 // What one "go" sets, from the new-game settings (level 10000, maxDepth 64,

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Short multi-threaded searches under ThreadSanitizer: the developer's tool
 # with 4 and 8 threads, then a UCI session that changes the thread count
-# between searches, stops an infinite search and starts a new game, and an
-# xboard session that ponders and analyses with helpers and changes their
-# count during both. Any report ends the run with a failure.
+# between searches, stops an infinite search, ponders with helpers, queues
+# options during a search and starts a new game, and an xboard session that
+# ponders and analyses with helpers and changes their count during both. Any
+# report ends the run with a failure.
 #   tests/threads/tsan_run.sh BUILD_DIR   (a build with -fsanitize=thread)
 set -euo pipefail
 build=${1:?usage: tsan_run.sh BUILD_DIR}
@@ -30,12 +31,25 @@ out=$(
     sleep 1
     printf 'ponderhit\n'
     sleep 2
+    # "ponderhit" changes the clock only, never a limit the helpers read.
+    printf 'setoption name Threads value 3\nposition startpos\ngo ponder depth 30 wtime 10000 btime 10000\n'
+    sleep 1
+    printf 'ponderhit\n'
+    sleep 1
+    printf 'stop\n'
+    # A limited strength, and the lines a search answers at once or queues.
+    printf 'setoption name UCI_LimitStrength value true\ngo wtime 2000 btime 2000\n'
+    sleep 1
+    printf 'setoption name UCI_LimitStrength value false\nsetoption name Threads value 4\ngo infinite\n'
+    sleep 0.5
+    printf 'isready\nsetoption name Hash value 8\nsetoption name Threads value 2\nstop\n'
+    sleep 1
     printf 'quit\n'
   } | "$build/velmora"
 ) || { status=$?; [ "$status" -eq 1 ] || { echo "engine ended with status $status"; exit 1; }; }
 moves=$(grep -c '^bestmove [a-h][1-8][a-h][1-8]' <<<"$out" || true)
 echo "UCI session: $moves best moves"
-[ "$moves" -eq 7 ]
+[ "$moves" -eq 10 ]
 
 out=$(
   {

@@ -1,0 +1,208 @@
+// The search threads in process: what the helpers search, the node counts of
+// all threads, and the strength limit at every thread count.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "search/search.h"
+#include "support/position_support.h"
+#include "support/printed_by.h"
+#include "support/stdin_text.h"
+
+namespace {
+
+const char* const ITALIAN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+const char* const ENDGAME = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1";
+
+// Standard input is a pipe that never gets data, so that input polling
+// cannot stop a search.
+class QuietInput {
+ public:
+  QuietInput() {
+    saved_ = dup(0);
+    setStdinText("");
+    int fds[2];
+    if (pipe(fds) != 0) std::abort();
+    dup2(fds[0], 0);
+    close(fds[0]);
+    writeEnd_ = fds[1];
+    clearerr(stdin);
+  }
+  ~QuietInput() {
+    close(writeEnd_);
+    setStdinText("");
+    if (saved_ >= 0) {
+      dup2(saved_, 0);
+      close(saved_);
+    }
+    clearerr(stdin);
+  }
+
+ private:
+  int saved_ = -1, writeEnd_ = -1;
+};
+
+// The keys of the first position set up here: a new game draws new keys, and
+// the strength limit's choices depend on the key, so searches to be compared
+// are given the same keys.
+struct Keys {
+  uint64_t piece[14][100], side[2], ep[99];
+};
+void useSameKeys() {
+  static Keys first;
+  static bool drawn = false;
+  if (!drawn) {
+    std::memcpy(first.piece, pieceKeys, sizeof pieceKeys);
+    std::memcpy(first.side, sideKey, sizeof sideKey);
+    std::memcpy(first.ep, epKeys, sizeof epKeys);
+    drawn = true;
+  }
+  std::memcpy(pieceKeys, first.piece, sizeof pieceKeys);
+  std::memcpy(sideKey, first.side, sizeof sideKey);
+  std::memcpy(epKeys, first.ep, sizeof epKeys);
+  computeHashKey();
+}
+
+struct Result {
+  long long nodes;  // every thread's
+  std::string move;
+  uint64_t rootKey;
+};
+
+// One protocol-mode think on a fresh position with the given thread count,
+// to a depth or a node limit.
+Result think(const char* fen, int threads, int depth, long long nodes = 0) {
+  const QuietInput input;
+  EXPECT_TRUE(setSearchThreads(threads));
+  vtest::setUp(fen);
+  useSameKeys();
+  const uint64_t key = hashKey;
+  level = DEPTH_ONLY_BUDGET_MS;
+  maxDepth = depth;
+  nodeLimit = nodes;
+  xboardMode = 1;
+  printedBy(thinkAndMove);
+  xboardMode = 0;
+  nodeLimit = 0;
+  Move played{};
+  played.from = undoStack[gamePly].from;
+  played.to = undoStack[gamePly].to;
+  played.promotion = undoStack[gamePly].promotion;
+  return {nodeCount + quiescenceNodeCount + helperNodes(), vtest::moveText(played), key};
+}
+
+class Threads : public testing::Test {
+ protected:
+  void TearDown() override {
+    setSearchThreads(1);
+    setStrengthLimit(0, 0);
+    releaseHashTables();
+  }
+};
+
+// Every helper searches the main thread's root of this search (not the one
+// of the search before), and the helpers spread over different depths.
+TEST_F(Threads, HelpersSearchTheRootAtDepthsOfTheirOwn) {
+  for (const char* fen : {ITALIAN, ENDGAME}) {
+    const Result r = think(fen, 4, 9);
+    std::set<uint64_t> depthSets;
+    for (int helper = 1; helper < 4; helper++) {
+      HelperReport report{};
+      ASSERT_TRUE(helperReport(helper, report)) << helper;
+      EXPECT_EQ(report.rootKey, r.rootKey) << fen << ", helper " << helper;
+      EXPECT_NE(report.depths, 0u) << fen << ", helper " << helper;
+      EXPECT_GT(report.nodes, 0) << fen << ", helper " << helper;
+      depthSets.insert(report.depths);
+    }
+    EXPECT_EQ(depthSets.size(), 3u) << fen << ": each helper skips depths of its own";
+  }
+  HelperReport report;
+  EXPECT_FALSE(helperReport(4, report));
+}
+
+// The node counts are those of every thread: a node limit stops the search of
+// all threads once all of them together have searched it.
+TEST_F(Threads, NodeLimitCountsEveryThread) {
+  for (const long long limit : {20000LL, 300000LL}) {
+    const Result r = think(ITALIAN, 4, 64, limit);
+    EXPECT_GT(helperNodes(), 0) << limit;
+    EXPECT_GE(r.nodes, limit);
+    // The helpers go on while the main thread looks (on a busy or single
+    // core, for as long as the main thread waits for its turn).
+    EXPECT_LE(r.nodes, limit + limit / 10 + 60000);
+  }
+}
+
+// The last info line of a UCI search, printed once the helpers are idle,
+// counts every thread's nodes as each thread itself counted them.
+TEST_F(Threads, LastInfoLineCountsEveryThread) {
+  for (const int depth : {5, 6, 7, 8}) {
+    const QuietInput input;
+    ASSERT_TRUE(setSearchThreads(4));
+    vtest::setUp(ITALIAN);
+    level = DEPTH_ONLY_BUDGET_MS;
+    maxDepth = depth;
+    xboardMode = uciMode = 1;
+    const std::string out = printedBy([] {
+      thinkAndMove();
+      printFinalInfoLine();
+    });
+    xboardMode = uciMode = 0;
+    // Every thread's count as the thread itself left it.
+    long long total = nodeCount + quiescenceNodeCount;
+    for (int helper = 1; helper < 4; helper++) {
+      HelperReport report{};
+      ASSERT_TRUE(helperReport(helper, report));
+      total += report.nodes;
+    }
+    EXPECT_EQ(helperNodes() + nodeCount + quiescenceNodeCount, total) << "the live counts, once all are idle";
+    const size_t nodes = out.rfind(" nodes ");
+    ASSERT_NE(nodes, std::string::npos) << out;
+    const long long printed = std::atoll(out.c_str() + nodes + 7);
+    EXPECT_EQ(printed, total) << depth << "\n" << out;
+  }
+}
+
+// The helpers' stop leaves no trace: a think ends with the stop flag as the
+// main thread's own search left it, as at one thread (set only when a limit
+// or input stopped it).
+TEST_F(Threads, StopFlagAsTheMainSearchLeftIt) {
+  for (const int threads : {1, 4}) {
+    think(ITALIAN, threads, 7);
+    EXPECT_EQ(stopSearch, 0) << threads << " threads, a depth limit";
+    think(ITALIAN, threads, 64, 50000);
+    EXPECT_EQ(stopSearch, 1) << threads << " threads, a node limit";
+  }
+}
+
+// The strength limit searches with the main thread alone: at every thread
+// count the same seed plays the same search, node for node.
+TEST_F(Threads, StrengthLimitIsTheSameAtEveryThreadCount) {
+  for (const int elo : {1200, 1800, 1950}) {
+    setStrengthLimit(elo, 99);
+    const Result one = think(ITALIAN, 1, 64);
+    const Result four = think(ITALIAN, 4, 64);
+    EXPECT_EQ(four.nodes, one.nodes) << elo;
+    EXPECT_EQ(four.move, one.move) << elo;
+  }
+}
+
+// The strength limit's choice depends on its seed: the same seed plays the
+// same move, and several seeds play more than one move.
+TEST_F(Threads, StrengthLimitChoiceVariesWithTheSeed) {
+  std::set<std::string> moves;
+  for (uint32_t seed = 1; seed <= 8; seed++) {
+    setStrengthLimit(1200, seed);
+    const std::string move = think(nullptr, 1, 64).move;
+    EXPECT_EQ(think(nullptr, 1, 64).move, move) << seed;
+    moves.insert(move);
+  }
+  EXPECT_GT(moves.size(), 1u);
+}
+
+}  // namespace
