@@ -68,7 +68,8 @@ char* readCommand(const char* prompt, char* buffer, int size) {
 // search).
 static bool inputStopsSearch(bool consolePolling) {
   if (uciMode) return uciInputStopsSearch();
-  return xboardMode ? pollInput() : consolePolling && keyPressed();
+  if (xboardMode) return xboardInputStopsSearch();
+  return consolePolling && keyPressed();
 }
 
 void connectSearchHooks() { searchHooks = SearchHooks{printSideToMove, inputStopsSearch, bookMoveForThink}; }

@@ -180,6 +180,9 @@ struct ProtocolClock {
 };
 // Sets `level` (and `movesToGo`) from the engine's remaining time on "time".
 void applyTimeBudget(ProtocolClock& clock, long long remainingMs);
+// The same, as it is with `ply` game moves played (pondering has one move
+// more on the board than there was when the clock was sent).
+void applyTimeBudgetAt(ProtocolClock& clock, long long remainingMs, int ply);
 // The budget rules both protocols share: `level` from the engine's remaining
 // time t, the opponent's time, the increment and the moves left before the
 // next time control (0 or less: the rest of the game is one control), which
@@ -197,7 +200,34 @@ struct ProtocolSession {
   ProtocolClock clock;
   int pingNumber;     // repeated by a "ping" without a number
   bool lineFeedOwed;  // the console's prompt was open: the first feature line owes a line feed
+  // What the engine is doing while a search runs, for the lines that
+  // arrive during it.
+  enum Activity { IDLE, THINKING, PONDERING, ANALYSING } activity;
+  // A line read during a search that stopped it, obeyed next.
+  char pending[PROTOCOL_LINE_SIZE];
+  bool hasPending;
+  bool inputEnded;
+  bool ponder;             // "hard": think in the opponent's time
+  bool analysing;          // between "analyze" and "exit"
+  bool analysisDue;        // the position is to be searched (again)
+  std::string ponderText;  // the move pondered on, while pondering
+  bool ponderHit;          // it came: the search goes on as the engine's think
+  long long ponderTimeMs;  // a "time" sent while pondering (-1: none)
+  int ponderPly;           // gamePly with the pondered move on the board
+  int levelBeforePonder, movesToGoBeforePonder;
+  int lastSearchScore;
+  // The score of the engine's last move and the ply after it (draw offers).
+  bool scoreKnown;
+  int lastScore, scorePly;
+  std::vector<Move> excluded;  // root moves the searches leave out ("exclude")
+  // The last analysis: its final status line and its best move.
+  std::string lastStatus, lastAnalysisMove;
 };
+// The search's input poll in xboard mode: answers the lines that leave a
+// search in pondering or analysis running (ping, ".", hint, ...) and stops
+// it for the others, which the loop obeys next; during the engine's own
+// think any line but a draw offer stops it.
+bool xboardInputStopsSearch();
 // Obeys one protocol line (as read, line feed included): the command its
 // first word names, else the word is tried as a move.
 void obeyProtocolLine(ProtocolSession& session, const char* line);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "frontend/frontend.h"
 #include "search/search.h"
@@ -54,7 +56,9 @@ void setThinkBudget(long long t, long long opponentMs, long long incrementMs, lo
   storeBudget(t, budget);
 }
 
-void applyTimeBudget(ProtocolClock& clock, long long remainingMs) {
+void applyTimeBudget(ProtocolClock& clock, long long remainingMs) { applyTimeBudgetAt(clock, remainingMs, gamePly); }
+
+void applyTimeBudgetAt(ProtocolClock& clock, long long remainingMs, int ply) {
   const long long t = remainingMs;
   if (clock.nextControlMoves == 0) {
     setThinkBudget(t, clock.opponentTimeMs, clock.incrementMs, 0);
@@ -63,7 +67,7 @@ void applyTimeBudget(ProtocolClock& clock, long long remainingMs) {
   // Moves still to play before the control. A game entered in force mode
   // can already be past it: move the control forward until it lies ahead.
   auto movesLeft = [&] {
-    return static_cast<long long>(clock.nextControlMoves) - gamePly / 2 - (engineSide == WHITE ? 1 : 0);
+    return static_cast<long long>(clock.nextControlMoves) - ply / 2 - (engineSide == WHITE ? 1 : 0);
   };
   while (movesLeft() < 0 && clock.levelMoves > 0) clock.nextControlMoves += clock.levelMoves;
   const long long r = movesLeft();
@@ -106,14 +110,146 @@ static int scaled(long long value, int factor) {
   return clampToInt(static_cast<long long>(clampToInt(value)) * factor);
 }
 
+// ---- Options ----
+
+// Resignation, off unless the GUI's option switches it on: the engine
+// resigns after a move whose score is this far below zero.
+constexpr int RESIGN_SCORE = 900;
+static int resignOption = 0;
+static const char* setResign(int on) {
+  resignOption = on;
+  return nullptr;
+}
+static const UciOption RESIGN = {"Resign", UciOptionType::CHECK, 0, 0, 1, setResign};
+
+constexpr char BOOK_FILE_OPTION[] = "Book File";
+
+// The options offered to the GUI: the UCI options of the same meaning under
+// xboard's names (their values and effects are the same for both
+// protocols), and the resignation.
+struct XboardOption {
+  const char* name;
+  const UciOption* option;
+};
+static const std::vector<XboardOption>& xboardOptions() {
+  static const std::vector<XboardOption> options = {
+      {"Limit Strength", findUciOption("UCI_LimitStrength")},
+      {"Elo", findUciOption("UCI_Elo")},
+      {"Clear Hash", findUciOption("Clear Hash")},
+      {"Move Overhead", findUciOption("Move Overhead")},
+      {"MultiPV", findUciOption("MultiPV")},
+      {"OwnBook", findUciOption("OwnBook")},
+      {"Book Seed", findUciOption("BookSeed")},
+      {"Resign", &RESIGN},
+  };
+  return options;
+}
+
+static void printOptionFeatures() {
+  for (const XboardOption& x : xboardOptions()) {
+    const UciOption& o = *x.option;
+    switch (o.type) {
+      case UciOptionType::CHECK: std::printf("feature option=\"%s -check %d\"\n", x.name, o.defaultValue); break;
+      case UciOptionType::SPIN:
+        std::printf("feature option=\"%s -spin %d %d %d\"\n", x.name, o.defaultValue, o.min, o.max);
+        break;
+      case UciOptionType::BUTTON: std::printf("feature option=\"%s -button\"\n", x.name); break;
+    }
+  }
+  // The book's file, the one option whose value is a text.
+  std::printf("feature option=\"%s -file %s\"\n", BOOK_FILE_OPTION, bookPath().c_str());
+}
+
+// The line without its line feed (and a carriage return before it), for
+// the messages that name it.
+static std::string lineText(const char* line) {
+  std::string text(line);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+static void refuse(const char* reason, const char* line) {
+  std::printf("Error (%s): %s\n", reason, lineText(line).c_str());
+}
+
+// A whole decimal number and nothing else (blanks around it allowed).
+static bool wholeNumber(const std::string& text, long long& out) {
+  const char* p = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(p, &end, 10);
+  if (end == p || errno != 0) return false;
+  while (*end == ' ' || *end == '\t') end++;
+  if (*end != 0) return false;
+  out = v;
+  return true;
+}
+
+// "option NAME=VALUE" (a button: "option NAME"): the value is checked
+// against the option's type and range, and a bad one is refused with
+// nothing changed.
+static void optionCommand(const char* line) {
+  const std::string text = lineText(line);
+  const size_t start = text.find_first_not_of(" \t", 6);
+  const std::string rest = start == std::string::npos ? "" : text.substr(start);
+  const size_t equals = rest.find('=');
+  const std::string name = rest.substr(0, equals);
+  const std::string value = equals == std::string::npos ? "" : rest.substr(equals + 1);
+  if (name == BOOK_FILE_OPTION) {
+    // An empty value: no book.
+    const std::string refusal = useBookFile(value);
+    if (!refusal.empty()) refuse(refusal.c_str(), line);
+    return;
+  }
+  const XboardOption* found = nullptr;
+  for (const XboardOption& x : xboardOptions())
+    if (name == x.name) found = &x;
+  if (found == nullptr) {
+    refuse("unknown option", line);
+    return;
+  }
+  const UciOption& o = *found->option;
+  long long v = 0;
+  if (o.type != UciOptionType::BUTTON) {
+    if (!wholeNumber(value, v) || v < o.min || v > o.max) {
+      char reason[96];
+      if (o.type == UciOptionType::CHECK)
+        std::snprintf(reason, sizeof reason, "option %s takes 0 or 1", found->name);
+      else
+        std::snprintf(reason, sizeof reason, "option %s takes a number from %d to %d", found->name, o.min, o.max);
+      refuse(reason, line);
+      return;
+    }
+  }
+  if (const char* refusal = o.apply(static_cast<int>(v))) refuse(refusal, line);
+}
+
+// "cores N" and "memory N": the search threads and the table size, as the
+// UCI options Threads and Hash set them. More than the engine can use is
+// taken as its most; a count below 1 or no number is refused.
+static void resourceCommand(const char* line, const char* uciName) {
+  const UciOption* o = findUciOption(uciName);
+  long long v;
+  const std::string text = lineText(line);
+  const size_t blank = text.find_first_of(" \t");
+  if (blank == std::string::npos || !wholeNumber(text.substr(blank), v) || v < 1) {
+    refuse("bad value", line);
+    return;
+  }
+  if (v > o->max) v = o->max;
+  if (const char* refusal = o->apply(static_cast<int>(v))) refuse(refusal, line);
+}
+
 static void printFeatures(ProtocolSession& session) {
   // The console's prompt is still open: the features start a line of their own.
   if (session.lineFeedOwed) std::printf("\n");
   session.lineFeedOwed = false;
   std::printf("feature name=0 myname=\"Velmora_II %s\"\n", VERSION_TEXT);
   std::printf("feature setboard=1 playother=1 colors=0 reuse=0\n");
-  std::printf("feature analyze=0 ping=1 draw=0 variants=\"normal\"\n");
-  std::printf("feature sigint=0 sigterm=0 ics=0 done=1\n");
+  std::printf("feature analyze=1 ping=1 draw=1 variants=\"normal\"\n");
+  std::printf("feature sigint=0 sigterm=0 ics=0 smp=1 memory=1 exclude=1\n");
+  printOptionFeatures();
+  std::printf("feature done=1\n");
 }
 
 // "bk": the book's moves for the position with their shares of the weight,
@@ -131,12 +267,395 @@ static void bookListCommand() {
   std::printf("\n");
 }
 
+
+// ---- Moves excluded from the root ("exclude", "include") ----
+
+// A move in coordinates, as the protocol writes it ("e2e4", "e7e8q").
+static std::string moveText(const Move& m) {
+  char text[6];
+  return uciMoveText(m.from, m.to, m.promotion, text);
+}
+
+static bool sameMove(const Move& a, const Move& b) {
+  return a.from == b.from && a.to == b.to && a.promotion == b.promotion;
+}
+
+// The legal move of that coordinate text ("e2e4", "e7e8q"), if any.
+static bool legalMoveNamed(const char* text, Move& out) {
+  for (const Move& m : legalMoves())
+    if (moveText(m) == text) {
+      out = m;
+      return true;
+    }
+  return false;
+}
+
+// A new position: every move is searched again.
+static void positionChanged(ProtocolSession& s) { s.excluded.clear(); }
+
+static void excludeCommand(ProtocolSession& s, const char* line, bool exclude) {
+  char word[PROTOCOL_LINE_SIZE] = "", target[PROTOCOL_LINE_SIZE] = "";
+  std::sscanf(line, "%255s %255s", word, target);
+  if (std::strcmp(target, "all") == 0) {
+    s.excluded.clear();
+    if (exclude) s.excluded = legalMoves();
+    return;
+  }
+  Move m;
+  if (!legalMoveNamed(target, m)) {
+    refuse("not a legal move", line);
+    return;
+  }
+  std::vector<Move>& list = s.excluded;
+  for (size_t i = 0; i < list.size(); i++)
+    if (sameMove(list[i], m)) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i--));
+  if (exclude) list.push_back(m);
+}
+
+// The root choices of the next search: the legal moves not excluded. False
+// when every legal move is excluded (the choices then allow all).
+static bool chooseRootMoves(const ProtocolSession& s) {
+  rootChoices.count = 0;
+  if (s.excluded.empty()) return true;
+  for (const Move& m : legalMoves()) {
+    bool excluded = false;
+    for (const Move& x : s.excluded) excluded = excluded || sameMove(x, m);
+    if (!excluded && rootChoices.count < MAX_ROOT_CHOICES)
+      rootChoices.moves[rootChoices.count++] = {m.from, m.to, m.promotion};
+  }
+  return rootChoices.count > 0;
+}
+
+// ---- The engine's own moves, pondering and analysis ----
+
+// The session whose loop runs (the search's input hook answers for it).
+static ProtocolSession* activeSession = nullptr;
+
+// A draw offer is taken when the last score was within this margin of zero
+// and the game has gone past its opening.
+constexpr int DRAW_MARGIN = 15;
+constexpr int DRAW_AFTER_PLY = 40;
+
+static void drawOffered(const ProtocolSession& s) {
+  if (s.scoreKnown && s.scorePly >= DRAW_AFTER_PLY && s.lastScore >= -DRAW_MARGIN && s.lastScore <= DRAW_MARGIN)
+    std::printf("offer draw\n");
+}
+
+// After a move of the engine's: its score for draw offers, and the
+// resignation when the option asks for it.
+static void engineMoved(ProtocolSession& s, int score) {
+  s.lastScore = score;
+  s.scoreKnown = true;
+  s.scorePly = gamePly;
+  positionChanged(s);
+  if (resignOption && score <= -RESIGN_SCORE) std::printf("resign\n");
+}
+
+static void ponder(ProtocolSession& s);
+
+// The engine thinks and plays, then ponders if asked to.
+static void engineMove(ProtocolSession& s) {
+  const int plyBefore = gamePly;
+  chooseRootMoves(s);
+  s.activity = ProtocolSession::THINKING;
+  thinkAndMove();
+  s.activity = ProtocolSession::IDLE;
+  rootChoices.count = 0;
+  if (gamePly == plyBefore) return;  // no legal move: the game is over
+  engineMoved(s, lastThinkScore);
+  ponder(s);
+}
+
+// The reply the engine expects: the second move of its line, else the
+// table's move for the position after its move, if that is legal.
+static bool expectedReply(Move& out) {
+  const UndoRecord& played = undoStack[gamePly];
+  SquarePair reply = {0, 0};
+  if (bestLine[0].from == played.from && bestLine[0].to == played.to) reply = bestLine[1];
+  if (reply.from == 0) {
+    TTProbeResult e;
+    if (ttRead(e)) reply = {e.bestFrom, e.bestTo};
+  }
+  if (reply.from == 0) return false;
+  for (const Move& m : legalMoves())
+    if (m.from == reply.from && m.to == reply.to && (m.promotion == 0 || m.promotion == QUEEN)) {
+      out = m;
+      return true;
+    }
+  return false;
+}
+
+// Lines answered while the engine ponders or analyses, the search going on.
+static bool answeredAtOnce(const char* word) {
+  static const char* const words[] = {"ping",     "post",     ".",    "nopost", "hint",  "computer",
+                                      "name",     "rating",   "random", "accepted", "rejected", "draw",
+                                      "hard",     "pause",    "resume"};
+  for (const char* w : words)
+    if (std::strcmp(word, w) == 0) return true;
+  return false;
+}
+
+// Lines obeyed at once while pondering, after which the pondering starts
+// again on the same move.
+static bool restartsPondering(const char* word) {
+  return !std::strcmp(word, "cores") || !std::strcmp(word, "memory") || !std::strcmp(word, "option");
+}
+
+static void firstWord(const char* line, char* word) {
+  word[0] = 0;
+  std::sscanf(line, "%255s", word);
+}
+
+// What a line that arrives during a search does to it: answered with the
+// search going on (true), or kept to be obeyed once the search has stopped
+// (false).
+static bool obeyedDuringSearch(ProtocolSession& s, const char* line) {
+  char word[PROTOCOL_LINE_SIZE];
+  firstWord(line, word);
+  switch (s.activity) {
+    case ProtocolSession::THINKING:
+      // A draw offer while on move is answered without moving at once; any
+      // other line (an empty one too) ends the think, as it always has.
+      if (std::strcmp(word, "draw") != 0) return false;
+      break;
+    case ProtocolSession::PONDERING:
+      if (line[0] == '\n') return true;
+      if (std::strcmp(word, "time") == 0) {
+        // Applied when the opponent's move comes.
+        long long v;
+        if (numberAfterWord(line, 1, v)) s.ponderTimeMs = static_cast<long long>(clampToInt(v)) * 10;
+        return true;
+      }
+      if (std::strcmp(word, "otim") == 0) break;
+      if (s.ponderText == word) {
+        // The move pondered on: the search goes on, now with the clock.
+        s.ponderHit = true;
+        s.activity = ProtocolSession::THINKING;
+        level = s.levelBeforePonder;
+        movesToGo = s.movesToGoBeforePonder;
+        if (s.ponderTimeMs >= 0)
+          applyTimeBudgetAt(s.clock, s.ponderTimeMs - moveOverheadMs, s.ponderPly - 1);
+        startThinkClock();
+        return true;
+      }
+      if (!answeredAtOnce(word)) return false;
+      break;
+    case ProtocolSession::ANALYSING:
+      if (line[0] == '\n') return true;
+      if (!answeredAtOnce(word) && std::strcmp(word, "easy") != 0) return false;
+      break;
+    case ProtocolSession::IDLE: return false;
+  }
+  obeyProtocolLine(s, line);
+  return true;
+}
+
+bool xboardInputStopsSearch() {
+  ProtocolSession* s = activeSession;
+  if (s == nullptr || s->activity == ProtocolSession::IDLE) return pollInput();
+  while (!s->hasPending && !s->inputEnded && pollInput()) {
+    char line[PROTOCOL_LINE_SIZE];
+    if (std::fgets(line, sizeof line, stdin) == nullptr) {
+      s->inputEnded = true;
+      break;
+    }
+    if (!obeyedDuringSearch(*s, line)) {
+      std::memcpy(s->pending, line, sizeof line);
+      s->hasPending = true;
+    }
+    std::fflush(stdout);
+  }
+  return s->hasPending || s->inputEnded;
+}
+
+// The next line: the one a search stopped for, else one from standard
+// input. False at the end of input.
+static bool nextLine(ProtocolSession& s, char* line) {
+  if (s.hasPending) {
+    std::memcpy(line, s.pending, PROTOCOL_LINE_SIZE);
+    s.hasPending = false;
+    return true;
+  }
+  if (s.inputEnded) return false;
+  if (std::fgets(line, PROTOCOL_LINE_SIZE, stdin) != nullptr) return true;
+  s.inputEnded = true;
+  return false;
+}
+
+// Ponders on the move pondered (made on the board) until the opponent's
+// move or another line ends it. True on a ponder hit, with the move chosen
+// in record 0 of the root list; otherwise the line that ended it is pending.
+static bool ponderOnMove(ProtocolSession& s) {
+  for (;;) {
+    s.activity = ProtocolSession::PONDERING;
+    int score;
+    thinkWithoutMoving(score);
+    s.lastSearchScore = score;
+    const bool hit = s.ponderHit;
+    s.activity = ProtocolSession::IDLE;
+    if (hit) return true;
+    if (s.hasPending) {
+      char word[PROTOCOL_LINE_SIZE];
+      firstWord(s.pending, word);
+      if (!restartsPondering(word)) return false;
+      s.hasPending = false;
+      obeyProtocolLine(s, s.pending);
+      continue;
+    }
+    // The search has ended by itself (a mate found, or the depth limit):
+    // the lines are obeyed as they come until the opponent moves.
+    s.activity = ProtocolSession::PONDERING;
+    char line[PROTOCOL_LINE_SIZE];
+    while (!s.ponderHit) {
+      std::fflush(stdout);
+      if (!nextLine(s, line)) break;
+      if (!obeyedDuringSearch(s, line)) {
+        char word[PROTOCOL_LINE_SIZE];
+        firstWord(line, word);
+        if (restartsPondering(word)) {
+          obeyProtocolLine(s, line);
+          continue;
+        }
+        std::memcpy(s.pending, line, sizeof line);
+        s.hasPending = true;
+        break;
+      }
+    }
+    s.activity = ProtocolSession::IDLE;
+    return s.ponderHit;
+  }
+}
+
+// After the engine's move ("hard"): the engine plays the reply it expects
+// and thinks on it in the opponent's time. When that reply comes, the search
+// goes on with the clock and its move is played; any other line takes the
+// pondered move back and is then obeyed.
+static void ponder(ProtocolSession& s) {
+  for (;;) {
+    if (!s.ponder || twoPlayerMode || s.analysing || s.hasPending || s.inputEnded) return;
+    if (gameEnd() != GameEnd::NONE) return;
+    Move reply;
+    if (!expectedReply(reply) || !gameMoveFits() || !playLegalMove(reply)) return;
+    if (gameEnd() != GameEnd::NONE || !gameMoveFits()) {
+      takeBackGameMove();
+      return;
+    }
+    s.ponderText = moveText(reply);
+    s.ponderHit = false;
+    s.ponderTimeMs = -1;
+    s.ponderPly = gamePly;
+    s.levelBeforePonder = level;
+    s.movesToGoBeforePonder = movesToGo;
+    level = INT_MAX;  // no clock until the opponent's move
+    const bool hit = ponderOnMove(s);
+    s.ponderText.clear();
+    if (!hit) {
+      level = s.levelBeforePonder;
+      movesToGo = s.movesToGoBeforePonder;
+      takeBackGameMove();
+      // The clock sent meanwhile counts as it would have without pondering.
+      if (s.ponderTimeMs >= 0) applyTimeBudget(s.clock, s.ponderTimeMs - moveOverheadMs);
+      return;
+    }
+    positionChanged(s);
+    printMove(0);
+    makeMove(0);
+    std::fflush(stdout);
+    engineMoved(s, s.lastSearchScore);
+  }
+}
+
+// "stat01: TIME NODES DEPTH MOVESLEFT TOTALMOVES MOVE" of the running
+// analysis (called during its search), or of the last one.
+static void printStatus(ProtocolSession& s) {
+  if (s.activity != ProtocolSession::ANALYSING) {
+    std::printf("%s\n", s.lastStatus.c_str());
+    return;
+  }
+  const long long cs = (clockMs() - searchStartMs) / 10;
+  const long long nodes = nodeCount + quiescenceNodeCount + helperNodes();
+  const RootProgress p = rootProgress;
+  std::printf("stat01: %lld %lld %d %d %d", cs, nodes, iterationDepth, p.legalMoves - p.taken, p.legalMoves);
+  if (p.index >= 0) std::printf(" %s", moveText(moveStack[p.index]).c_str());
+  std::printf("\n");
+}
+
+// The root move of the best line (found in the root list, which holds its
+// promotion) in coordinates; "" when there is none.
+static std::string bestRootMove() {
+  for (int i = 0; i < moveListStart[1]; i++)
+    if (bestLine[0].from != 0 && moveStack[i].from == bestLine[0].from && moveStack[i].to == bestLine[0].to)
+      return moveText(moveStack[i]);
+  return "";
+}
+
+static void hintCommand(ProtocolSession& s) {
+  std::string move;
+  if (s.activity == ProtocolSession::PONDERING) {
+    move = s.ponderText;
+  } else if (s.activity == ProtocolSession::ANALYSING) {
+    move = bestRootMove();
+  } else if (s.analysing) {
+    move = s.lastAnalysisMove;
+  } else {
+    // A short search, as the console's hint: nothing else changes.
+    Move best;
+    int score;
+    if (searchHint(1000, 8, best, score)) move = moveText(best);
+  }
+  if (!move.empty()) std::printf("Hint: %s\n", move.c_str());
+}
+
+// Searches the position until a line or the end of the search stops it;
+// the thinking lines show the analysis. The settings of a game stay as
+// they were.
+static void analyse(ProtocolSession& s) {
+  s.analysisDue = false;
+  s.lastStatus = "stat01: 0 0 0 0 0";
+  s.lastAnalysisMove.clear();
+  if (!chooseRootMoves(s)) return;  // every move excluded: nothing to search
+  const int savedLevel = level, savedMovesToGo = movesToGo, savedSide = engineSide, savedElo = strengthElo;
+  level = INT_MAX;
+  strengthElo = 0;  // analysis at full strength
+  s.activity = ProtocolSession::ANALYSING;
+  wholeGuiLines = true;  // the analysis window shows whole lines
+  int score;
+  const bool searched = thinkWithoutMoving(score);
+  s.activity = ProtocolSession::IDLE;
+  rootChoices.count = 0;
+  if (searched) {
+    // A search that ended before its first thinking line (a mate found at
+    // once) shows its line at the end, so that the analysis is never blank.
+    if (!searchStopped() && bestLineDepth < 6 && bestLine[0].from != 0) {
+      std::memcpy(pvTable[0], bestLine, sizeof bestLine);
+      printThinkingLine(bestLineDepth, bestLineScore, bestLineBound);
+    }
+    char status[128];
+    s.lastAnalysisMove = bestRootMove();
+    std::snprintf(status, sizeof status, "stat01: %lld %lld %d 0 %d %s",
+                  static_cast<long long>((clockMs() - searchStartMs) / 10),
+                  nodeCount + quiescenceNodeCount + helperNodes(), bestLineDepth, rootProgress.legalMoves,
+                  s.lastAnalysisMove.c_str());
+    s.lastStatus = status;
+  }
+  wholeGuiLines = false;
+  level = savedLevel;
+  movesToGo = savedMovesToGo;
+  engineSide = savedSide;
+  strengthElo = savedElo;
+}
+
+// ---- The dispatcher ----
+
 void obeyProtocolLine(ProtocolSession& session, const char* line) {
   if (line[0] == '\n') return;  // an empty line is skipped
   ProtocolClock& clock = session.clock;
   int& pingNumber = session.pingNumber;
   char word[PROTOCOL_LINE_SIZE] = "";
   std::sscanf(line, "%255s", word);
+  // In analysis every line but the answers that leave the search running
+  // is followed by a new search of the position as it is then.
+  if (session.analysing && !answeredAtOnce(word) && std::strcmp(word, "easy") != 0) session.analysisDue = true;
 
   if (std::strcmp(word, "protover") == 0) {
     printFeatures(session);
@@ -148,17 +667,21 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
     // The position starts right after "setboard" and one blank; a bare
     // "setboard" gives an empty text, which is an illegal position.
     setupFromFen(std::strlen(line) > 9 ? line + 9 : "");
+    positionChanged(session);
   } else if (std::strcmp(word, "edit") == 0) {
     editBoard();
+    positionChanged(session);
   } else if (std::strcmp(word, "quit") == 0) {
     quitProgram();
   } else if (std::strcmp(word, "undo") == 0) {
     if (gamePly >= 1) takeBackGameMove();
+    positionChanged(session);
   } else if (std::strcmp(word, "remove") == 0) {
     if (gamePly >= 2) {
       takeBackGameMove();
       takeBackGameMove();
     }
+    positionChanged(session);
   } else if (std::strcmp(word, "white") == 0) {
     setSideToMove(WHITE);
   } else if (std::strcmp(word, "black") == 0) {
@@ -167,19 +690,30 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
     twoPlayerMode = 0;
   } else if (std::strcmp(word, "new") == 0) {
     newGame();
-    twoPlayerMode = 0;
-  } else if (!std::strcmp(word, "easy") || !std::strcmp(word, "hard")) {
+    twoPlayerMode = session.analysing ? 1 : 0;  // analysis stays in force mode
+    positionChanged(session);
+  } else if (std::strcmp(word, "easy") == 0) {
+    session.ponder = false;
+  } else if (std::strcmp(word, "hard") == 0) {
+    session.ponder = true;
   } else if (std::strcmp(word, "force") == 0) {
     twoPlayerMode = 1;
   } else if (std::strcmp(word, "go") == 0) {
     twoPlayerMode = 0;
-    thinkAndMove();
+    engineMove(session);
   } else if (std::strcmp(word, "sd") == 0) {
     maxDepth = intAfterWord(line, 1, maxDepth);
     level = DEPTH_ONLY_BUDGET_MS;
   } else if (std::strcmp(word, "bk") == 0) {
     bookListCommand();
   } else if (std::strcmp(word, "analyze") == 0) {
+    // Analysis is force mode with a search of the position: moves get no reply.
+    session.analysing = true;
+    session.analysisDue = true;
+    twoPlayerMode = 1;
+  } else if (session.analysing && std::strcmp(word, "exit") == 0) {
+    session.analysing = false;
+    session.analysisDue = false;
   } else if (std::strcmp(word, "level") == 0) {
     // level MOVES BASE INCREMENT; the base time is one word and not used.
     long long v;
@@ -195,12 +729,32 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
     if (numberAfterWord(line, 1, v)) clock.opponentTimeMs = scaled(v, 10);
   } else if (std::strcmp(word, "time") == 0) {
     long long v;
-    if (numberAfterWord(line, 1, v)) applyTimeBudget(clock, static_cast<long long>(clampToInt(v)) * 10);
-  } else if (!std::strcmp(word, "post") || !std::strcmp(word, "nopost") || !std::strcmp(word, ".") ||
-             !std::strcmp(word, "pause") || !std::strcmp(word, "draw") || !std::strcmp(word, "rating") ||
-             !std::strcmp(word, "resume") || !std::strcmp(word, "?") || !std::strcmp(word, "computer")) {
+    if (numberAfterWord(line, 1, v)) applyTimeBudget(clock, static_cast<long long>(clampToInt(v)) * 10 - moveOverheadMs);
+  } else if (std::strcmp(word, ".") == 0) {
+    if (session.analysing) printStatus(session);
+  } else if (std::strcmp(word, "post") == 0) {
+    showThinking = 1;
+  } else if (std::strcmp(word, "nopost") == 0) {
+    showThinking = 0;
+  } else if (std::strcmp(word, "hint") == 0) {
+    hintCommand(session);
+  } else if (std::strcmp(word, "draw") == 0) {
+    drawOffered(session);
+  } else if (std::strcmp(word, "exclude") == 0 || std::strcmp(word, "include") == 0) {
+    excludeCommand(session, line, word[0] == 'e');
+  } else if (std::strcmp(word, "cores") == 0) {
+    resourceCommand(line, "Threads");
+  } else if (std::strcmp(word, "memory") == 0) {
+    resourceCommand(line, "Hash");
+  } else if (std::strcmp(word, "option") == 0) {
+    optionCommand(line);
+  } else if (!std::strcmp(word, "pause") || !std::strcmp(word, "rating") || !std::strcmp(word, "resume") ||
+             !std::strcmp(word, "?") || !std::strcmp(word, "computer") || !std::strcmp(word, "result") ||
+             !std::strcmp(word, "name") || !std::strcmp(word, "random")) {
+    // Nothing to do: "?" is obeyed by the stop of the search it arrives in.
   } else if (enterUserMove(word)) {
-    if (twoPlayerMode == 0) thinkAndMove();
+    positionChanged(session);
+    if (twoPlayerMode == 0 && !session.analysing) engineMove(session);
   } else {
     std::printf("Error (unknown command): %s\n", word);
   }
@@ -210,10 +764,17 @@ void protocolLoop() {
   ProtocolSession session = {};
   session.lineFeedOwed = consolePromptOpen;
   consolePromptOpen = false;
+  ProtocolSession* outer = activeSession;
+  activeSession = &session;
   char line[PROTOCOL_LINE_SIZE];
   for (;;) {
     std::fflush(stdout);
-    if (std::fgets(line, sizeof line, stdin) == nullptr) return;
+    if (session.analysing && session.analysisDue) {
+      analyse(session);
+      std::fflush(stdout);
+    }
+    if (!nextLine(session, line)) break;
     obeyProtocolLine(session, line);
   }
+  activeSession = outer;
 }

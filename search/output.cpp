@@ -205,20 +205,35 @@ static void printUciInfo(int depth, int score, ScoreBound bound, const SquarePai
 
 void printFinalInfoLine() { printUciInfo(bestLineDepth, bestLineScore, bestLineBound, bestLine); }
 
-// The protocol's thinking line for a given line (pairs as they stand).
-static void printProtocolLine(int depth, int score, const SquarePair* line) {
+bool wholeGuiLines = false;
+
+// The moves of a protocol thinking line: the first 12 pairs as they stand,
+// or in analysis the whole line a GUI is shown (guiLine), in the same form.
+static void printProtocolMoves(const SquarePair* line) {
   char from[3], to[3];
+  if (!wholeGuiLines) {
+    for (int i = 0; i < 12 && line[i].from != 0; i++)
+      std::printf("%s-%s ", squareName(line[i].from, from), squareName(line[i].to, to));
+    return;
+  }
+  Move moves[GUI_LINE_MAX];
+  const int count = guiLine(line, moves, GUI_LINE_MAX);
+  for (int i = 0; i < count; i++)
+    std::printf("%s-%s ", squareName(moves[i].from, from), squareName(moves[i].to, to));
+}
+
+// The protocol's thinking line for a given line.
+static void printProtocolLine(int depth, int score, const SquarePair* line) {
   std::printf("%d %d %d %lld    ", depth, score, static_cast<int>(elapsedMs() / 10),
               nodeCount + quiescenceNodeCount);
-  for (int i = 0; i < 12 && line[i].from != 0; i++)
-    std::printf("%s-%s ", squareName(line[i].from, from), squareName(line[i].to, to));
+  printProtocolMoves(line);
   std::printf("\n");
   std::fflush(stdout);
 }
 
 void printRootLines(int depth, int firstScore, ScoreBound firstBound, const SquarePair* firstLine,
                     const RootLineReport* others, int count) {
-  if (searchStopped()) return;
+  if (searchStopped() || (xboardMode && !uciMode && !showThinking)) return;
   for (int k = 0; k <= count; k++) {
     const SquarePair* line = k == 0 ? firstLine : others[k - 1].line;
     const int score = k == 0 ? firstScore : others[k - 1].score;
@@ -230,7 +245,10 @@ void printRootLines(int depth, int firstScore, ScoreBound firstBound, const Squa
   }
 }
 
+int showThinking = 1;
+
 void printThinkingLine(int depth, int score, ScoreBound bound) {
+  if (xboardMode && !uciMode && !showThinking) return;
   if (searchStopped()) {
     // An interrupted line: the other forms print an empty line, which is
     // no UCI message.
@@ -243,7 +261,7 @@ void printThinkingLine(int depth, int score, ScoreBound bound) {
     printUciInfo(depth, score, bound, pvTable[0]);
   } else if (xboardMode) {
     std::printf("%d %d %d %lld    ", depth, score, static_cast<int>(elapsedMs() / 10), nodes);
-    printRootLine(12);
+    printProtocolMoves(pvTable[0]);
     std::printf("\n");
     std::fflush(stdout);
   } else {

@@ -39,6 +39,7 @@ static bool rootMoveLegal(int i) {
 
 Counter nodeLimit;
 RootChoices rootChoices;
+RootProgress rootProgress = {-1, 0, 0};
 SquarePair bestLine[PV_ROW_LENGTH];
 int bestLineDepth;
 int bestLineScore;
@@ -313,6 +314,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
     }
 
     depthsSearched |= uint64_t{1} << std::min(d, 63);
+    if (helper == 0) rootProgress = {-1, 0, legalRootMoves};
     int a = firstIteration ? -INFINITE_SCORE : score - 100;
     int b = firstIteration ? INFINITE_SCORE : score;
     firstIteration = false;
@@ -332,6 +334,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
       firstRootMove = i == 0;
       legalSearched++;
       if (uciMode && !quiet) beginRootMove(d, i, legalSearched);
+      if (helper == 0) rootProgress = {i, rootProgress.taken + 1, legalRootMoves};
       const int bonus = rootBonus(moveStack[i]);
       int s = searchBelowRoot(bonus, a, b, d - 1);
       takeBack();
@@ -559,6 +562,19 @@ void thinkAndMove() {
     if (score >= MATE_ANNOUNCED) printMateAnnouncement(score);
   }
   std::fflush(stdout);
+}
+
+bool thinkWithoutMoving(int& score) {
+  const ConsistentThink check;
+  int legalRootMoves;
+  bool inCheck;
+  const int n = prepareRootList(legalRootMoves, inCheck);
+  rootProgress = {-1, 0, legalRootMoves};
+  if (legalRootMoves == 0) return false;
+  // The helpers are idle again when this returns.
+  HelperSearch helpers;
+  score = searchRootList(n, legalRootMoves, helpers);
+  return true;
 }
 
 bool searchHint(int timeMs, int depth, Move& best, int& score) {

@@ -152,6 +152,23 @@ extern bool lastThinkFromBook;
 // tables, the counters and the settings as it found them. False when the
 // side to move has no legal move.
 bool searchHint(int timeMs, int depth, Move& best, int& score);
+// A think of the side to move that neither names nor plays its move (the
+// xboard driver's analysis and pondering): it prints its thinking lines as
+// a think does, and the move chosen ends in record 0 of the root list, its
+// score in score. The helpers are idle again on return. False, with nothing
+// searched, when the side to move has no legal move.
+bool thinkWithoutMoving(int& score);
+// How far the main thread's root has come, for status reports: the root
+// list record being searched (-1 before the first), how many legal moves
+// the current iteration has taken up, and the legal moves of the root.
+struct RootProgress {
+  int index;
+  int taken;
+  int legalMoves;
+};
+extern RootProgress rootProgress;
+// xboard: the thinking lines are printed (1, the default) or not ("nopost").
+extern int showThinking;
 
 // ---- Strength limit ----
 // A limited strength searches to a node budget (each 92 Elo less halves it
@@ -301,6 +318,10 @@ void printRootLines(int depth, int firstScore, ScoreBound firstBound, const Squa
 // position, the table and every counter are left as they were.
 constexpr int GUI_LINE_MAX = MAX_GENERATION_PLY - 2;
 int guiLine(const SquarePair* line, Move* out, int max);
+// xboard analysis: the protocol's thinking lines show the whole line a GUI
+// is shown (guiLine) instead of the search's first 12 pairs. Set by the
+// main thread between searches.
+extern bool wholeGuiLines;
 // UCI: the last "info" line of a think (depth, score, time, nodes, nps and
 // the best line), printed before its "bestmove" whatever stopped it.
 void printFinalInfoLine();

@@ -53,11 +53,7 @@ const std::vector<std::pair<std::string, std::string>> ARGUMENTS = {
 // Every protocol case starts in force mode at depth 2, after 1. e4 (Black to
 // move, en-passant square e3); the set-up sends three pings.
 const std::vector<std::string> PROTOCOL_START = {"force", "sd 2", "e2e4"};
-const std::string FEATURES =
-    "feature name=0 myname=\"Velmora_II 1.08 ZU\"\n"
-    "feature setboard=1 playother=1 colors=0 reuse=0\n"
-    "feature analyze=0 ping=1 draw=0 variants=\"normal\"\n"
-    "feature sigint=0 sigterm=0 ics=0 done=1\n";
+const std::string FEATURES = protocol::FEATURES;
 const std::string ILLEGAL_POSITION = "tellusererror Illegal position\n";
 std::string unknown(const std::string& word) { return "Error (unknown command): " + word + "\n"; }
 
@@ -82,7 +78,7 @@ std::vector<BadInput> protocolCases() {
   // Words whose arguments are never read: silent, the position as it was.
   const std::vector<std::pair<std::string, std::string>> silent = {
       {"accepted", "Accepted"}, {"rejected", "Rejected"}, {"xboard", "Xboard"}, {"easy", "Easy"},
-      {"hard", "Hard"},         {"force", "Force"},       {"analyze", "Analyze"}, {"post", "Post"},
+      {"hard", "Hard"},         {"force", "Force"},       {"post", "Post"},
       {"nopost", "Nopost"},     {".", "Dot"},             {"pause", "Pause"},     {"draw", "Draw"},
       {"rating", "Rating"},     {"resume", "Resume"},     {"?", "Question"},      {"computer", "Computer"},
       {"black", "Black"},       {"remove", "Remove"}};  // one move on the stack: remove does nothing

@@ -15,11 +15,7 @@
 
 namespace {
 
-const std::string FEATURES =
-    "feature name=0 myname=\"Velmora_II 1.08 ZU\"\n"
-    "feature setboard=1 playother=1 colors=0 reuse=0\n"
-    "feature analyze=0 ping=1 draw=0 variants=\"normal\"\n"
-    "feature sigint=0 sigterm=0 ics=0 done=1\n";
+using protocol::FEATURES;
 
 using protocol::Session;
 

@@ -4,16 +4,18 @@
 // agree with itself after every line. Dropped from the input: lines that end
 // the process (Q, QUIT, EXIT, a protocol quit), TEST, which runs 35 thinks
 // under a budget of its own, AUTO, whose 30 thinks took most of the fuzzer's
-// time (a user's move and GO still think), and lines naming "hash" (after
-// "UCI", a "setoption name Hash" may ask for gigabytes), and GUARDAR, which
-// would write files wherever its name points. Two empty lines end the
+// time (a user's move and GO still think), lines naming "hash" or "memory"
+// (after "UCI", a "setoption name Hash" may ask for gigabytes, and after
+// "XBOARD" a "memory" line), and GUARDAR, which would write files wherever
+// its name points. Two empty lines end the
 // input, so that a level dialogue at its end reads answers instead of ending
 // the process.
 #include "frontend/frontend.h"
 #include "fuzz_support.h"
 
 static bool dropped(const std::string& line) {
-  return containsAny(line, {"quit", "exit", "test", "auto", "hash", "guardar"}) || line.compare(0, line.find('\0'), "q") == 0;
+  return containsAny(line, {"quit", "exit", "test", "auto", "hash", "memory", "guardar"}) ||
+         line.compare(0, line.find('\0'), "q") == 0;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

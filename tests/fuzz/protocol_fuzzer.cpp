@@ -1,13 +1,16 @@
 // Protocol lines as a GUI (or anything else) may send them: the protocol loop
 // reads them from standard input until it ends, the board editor reads its
 // tokens from the same input. The position must agree with itself at the
-// end. Lines naming "quit" are dropped, since it ends the process. Thinks stay
-// short by themselves: input that can be read is always waiting (an
-// in-memory file), so every think stops at its first look at the input.
+// end. Lines naming "quit" are dropped, since it ends the process, and so are
+// lines naming "memory" (it may ask for gigabytes). Thinks stay short by
+// themselves: input that can be read is always waiting (an in-memory file),
+// so every think stops at its first look at the input; pondering and
+// analysis, which answer some lines and go on, stop at the end of the input
+// at the latest.
 #include "frontend/frontend.h"
 #include "fuzz_support.h"
 
-static bool endsTheProcess(const std::string& line) { return containsAny(line, {"quit"}); }
+static bool endsTheProcess(const std::string& line) { return containsAny(line, {"quit", "memory"}); }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   initFuzzEngine();

@@ -49,3 +49,25 @@ out=$(
 moves=$(grep -c '^bestmove [a-h][1-8][a-h][1-8]' <<<"$out" || true)
 echo "UCI session: $moves best moves"
 [ "$moves" -eq 10 ]
+
+out=$(
+  {
+    printf 'xboard\nprotover 2\ncores 3\nnew\nhard\nst 1\ne2e4\n'
+    sleep 3
+    printf 'cores 2\nping 1\n'
+    sleep 1
+    printf 'time 3000\notim 3000\ng1f3\n'
+    sleep 3
+    printf 'force\nanalyze\n'
+    sleep 1
+    printf '.\ncores 4\n'
+    sleep 1
+    printf 'e7e5\n.\n'
+    sleep 1
+    printf 'exit\nquit\n'
+  } | "$build/velmora"
+) || { status=$?; [ "$status" -eq 1 ] || { echo "engine ended with status $status"; exit 1; }; }
+moves=$(grep -c '^move [a-h][1-8][a-h][1-8]' <<<"$out" || true)
+statuses=$(grep -c '^stat01: ' <<<"$out" || true)
+echo "xboard session: $moves moves, $statuses status lines"
+[ "$moves" -eq 2 ] && [ "$statuses" -eq 2 ] && grep -q '^pong 1$' <<<"$out"
