@@ -71,7 +71,7 @@ static bool inputStopsSearch(bool consolePolling) {
   return xboardMode ? pollInput() : consolePolling && keyPressed();
 }
 
-void connectSearchHooks() { searchHooks = SearchHooks{printSideToMove, inputStopsSearch}; }
+void connectSearchHooks() { searchHooks = SearchHooks{printSideToMove, inputStopsSearch, bookMoveForThink}; }
 
 void printSideToMove() {
   if (xboardMode) return;
@@ -105,6 +105,7 @@ void printHelp() {
       " guardar FICHERO  = guarda la partida en PGN\n",
       " cargar FICHERO   = carga una partida PGN o un FEN\n",
       " fuerza N         = juega a unos N Elo (1000 a 2200)\n",
+      " libro FICHERO    = juega con ese libro de aperturas (libro: sin libro)\n",
       " edit             = editor del tablero (# c Ke1 Pe2 ... .)\n",
       "                                                 \n",
   };
@@ -351,6 +352,26 @@ static void strengthCommand(const char* argument) {
   std::printf(" Fuerza: %d Elo\n", strengthElo);
 }
 
+// "LIBRO FILE": the engine plays from that opening book while it has a move
+// for the position; "LIBRO" alone: without a book. The file's name is taken
+// as typed (in double quotes when it has blanks at its ends).
+static void bookOffCommand() {
+  ownBook = false;
+  closeBook();
+  std::fputs(" Libro: sin libro\n", stdout);
+}
+static void bookCommand(const char* argument) {
+  const std::string path = fileName(argument);
+  const BookError e = openBook(path);
+  if (e != BookError::NONE) {
+    ownBook = false;
+    std::printf(" Libro: %s %s; se juega sin libro\n", path.c_str(), bookErrorText(e, true));
+    return;
+  }
+  ownBook = true;
+  std::printf(" Libro: %s\n", path.c_str());
+}
+
 // "DOS": the engine stops (or resumes) answering the user's moves.
 static void twoPlayerCommand() {
   twoPlayerMode = !twoPlayerMode;
@@ -390,6 +411,7 @@ static const ConsoleCommand consoleCommands[] = {
     {"PISTA", hintCommand},
     {"PGN", pgnCommand},
     {"FUERZA", strengthOffCommand},
+    {"LIBRO", bookOffCommand},
 };
 
 // Whether the line starts with two squares: the coordinate form ("E2E4",
@@ -467,6 +489,7 @@ static const ArgumentCommand argumentCommands[] = {
     {"FUERZA", strengthCommand},
     {"GUARDAR", saveCommand},
     {"CARGAR", loadCommand},
+    {"LIBRO", bookCommand},
 };
 
 void obeyConsoleLine(char* line, const char* typed) {

@@ -5,6 +5,7 @@
 // standard output, flushed before every read.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -205,6 +206,22 @@ void protocolLoop();
 // Console "TEST": searches the built-in positions one after the other.
 void runTestSuite();
 
+// ---- Bench ----
+// Standard input becomes a pipe that never gets data (input polling then
+// never stops a search).
+void silenceInput();
+// thinkAndMove with standard output sent to /dev/null; its milliseconds.
+double silentThink();
+constexpr int BENCH_DEFAULT_DEPTH = 9;
+struct BenchResult {
+  long long nodes;
+  double ms;
+  long long nps() const { return ms > 0 ? static_cast<long long>(nodes * 1000.0 / ms) : 0LL; }
+};
+// Searches the built-in positions to depth, printing each one's nodes and
+// then "bench DEPTH: N nodes M ms R nps"; silences standard input.
+BenchResult runBench(int depth);
+
 // ---- UCI driver ----
 // What one "go" asks for; a limit not given is empty.
 struct GoLimits {
@@ -260,3 +277,45 @@ const UciOption* findUciOption(const std::string& name);
 // "setoption name NAME [value VALUE]" split in words: sets the option, or
 // answers an "info string" saying why nothing changed.
 void setOptionCommand(const std::vector<std::string>& words);
+
+// ---- Opening book (Polyglot format) ----
+// The book key of a position: the XOR of the format's constants for its
+// men, castling rights, an en-passant file (only when a pawn of the side to
+// move can take en passant) and White to move.
+constexpr int POLYGLOT_KEY_COUNT = 781;
+extern const uint64_t POLYGLOT_KEYS[POLYGLOT_KEY_COUNT];
+uint64_t polyglotKey();
+// Why a file was refused as a book.
+enum class BookError { NONE, CANNOT_OPEN, UNREADABLE, EMPTY, SIZE, UNSORTED, TOO_LARGE, NO_MEMORY };
+const char* bookErrorText(BookError e, bool spanish);
+// Reads and checks the whole file; on a refusal no book is open.
+BookError openBook(const std::string& path);
+void closeBook();
+const std::string& bookPath();  // empty when no book is open
+// One entry of the current position: its move code and weights, and the
+// legal move it names (legal false when it names none).
+struct BookLine {
+  int code;
+  int weight;
+  unsigned learn;
+  bool legal;
+  Move move;
+};
+std::vector<BookLine> bookLines();  // the position's entries in the book's order
+// A legal move of the position drawn by weight (the book's generator
+// advances one step); false when the book has none.
+bool drawBookMove(Move& chosen);
+// The book's generator starts again from the seed.
+void setBookSeed(uint64_t seed);
+// The engine plays from the book (UCI OwnBook, console LIBRO).
+extern bool ownBook;
+// The protocols' book options: a file to use ("" or "<empty>": none), with
+// the English reason when it is refused (empty when taken); a seed for the
+// draws (0: from the clock).
+std::string useBookFile(const std::string& path);
+void useBookSeed(long long seed);
+// Set by a UCI "go" that analyses (infinite, searchmoves): no book move.
+extern bool bookSuspended;
+// The search's hook at the start of a think: a book move to play instead
+// of searching, when the book is on and has one.
+bool bookMoveForThink(int& from, int& to, int& promotion);

@@ -116,6 +116,21 @@ static void printFeatures(ProtocolSession& session) {
   std::printf("feature sigint=0 sigterm=0 ics=0 done=1\n");
 }
 
+// "bk": the book's moves for the position with their shares of the weight,
+// each line starting with a blank, and an empty line at the end.
+static void bookListCommand() {
+  const std::vector<BookLine> lines = bookLines();
+  long long total = 0;
+  for (const BookLine& l : lines)
+    if (l.legal) total += l.weight;
+  if (total == 0) std::printf(" %s\n", bookPath().empty() ? "no book" : "no book moves");
+  const std::vector<Move> legal = legalMoves();
+  for (const BookLine& l : lines)
+    if (l.legal && l.weight > 0)
+      std::printf(" %s %.1f%%\n", sanText(l.move, legal).c_str(), 100.0 * l.weight / static_cast<double>(total));
+  std::printf("\n");
+}
+
 void obeyProtocolLine(ProtocolSession& session, const char* line) {
   if (line[0] == '\n') return;  // an empty line is skipped
   ProtocolClock& clock = session.clock;
@@ -162,6 +177,8 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
   } else if (std::strcmp(word, "sd") == 0) {
     maxDepth = intAfterWord(line, 1, maxDepth);
     level = DEPTH_ONLY_BUDGET_MS;
+  } else if (std::strcmp(word, "bk") == 0) {
+    bookListCommand();
   } else if (std::strcmp(word, "analyze") == 0) {
   } else if (std::strcmp(word, "level") == 0) {
     // level MOVES BASE INCREMENT; the base time is one word and not used.

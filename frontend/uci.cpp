@@ -410,10 +410,14 @@ static void goCommand(const Words& words) {
   session.pondering = limits.ponder;
   session.ponderInfinite = limits.infinite;
   session.stopAsked = false;
+  // Analysis is never answered from the book.
+  bookSuspended = limits.infinite || !limits.searchMoves.empty();
   thinkAndMove();
+  bookSuspended = false;
   holdBestMove();
   if (lastThinkEnd == ThinkEnd::MOVE_CHOSEN) {
-    printFinalInfoLine();
+    // A book move was found without a search: there is no line to report.
+    if (!lastThinkFromBook) printFinalInfoLine();
   } else {
     printNoLegalMove(lastThinkEnd == ThinkEnd::MATED);
   }

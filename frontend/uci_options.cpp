@@ -72,6 +72,30 @@ static const char* setElo(int elo) {
   return nullptr;
 }
 
+static const char* setMultiPvOption(int lines) {
+  multiPv = lines;
+  return nullptr;
+}
+
+// The book: OwnBook plays from it, BookFile names it (read at once, and
+// refused with the reason when it is no book), BookSeed starts its
+// generator again (0: a seed from the clock).
+static const char* setOwnBook(int on) {
+  ownBook = on != 0;
+  return nullptr;
+}
+
+static const char* setBookSeedOption(int seed) {
+  useBookSeed(seed);
+  return nullptr;
+}
+
+static const char* setBookFile(const std::string& path) {
+  static std::string refusal;
+  refusal = useBookFile(path);
+  return refusal.empty() ? nullptr : refusal.c_str();
+}
+
 const UciOption uciOptions[] = {
     {"Hash", UciOptionType::SPIN, DEFAULT_HASH_MB, 1, 4096, setHash},
     {"Clear Hash", UciOptionType::BUTTON, 0, 0, 0, clearHash},
@@ -80,8 +104,21 @@ const UciOption uciOptions[] = {
     {"Threads", UciOptionType::SPIN, 1, 1, MAX_SEARCH_THREADS, setThreads},
     {"UCI_LimitStrength", UciOptionType::CHECK, 0, 0, 1, setLimitStrength},
     {"UCI_Elo", UciOptionType::SPIN, UCI_ELO_DEFAULT, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX, setElo},
+    {"MultiPV", UciOptionType::SPIN, 1, 1, MAX_MULTI_PV, setMultiPvOption},
+    {"OwnBook", UciOptionType::CHECK, 0, 0, 1, setOwnBook},
+    {"BookSeed", UciOptionType::SPIN, 0, 0, 2147483647, setBookSeedOption},
 };
 const int uciOptionCount = static_cast<int>(sizeof uciOptions / sizeof uciOptions[0]);
+
+// Options whose value is a text ("type string").
+struct UciTextOption {
+  const char* name;
+  const char* defaultValue;
+  const char* (*apply)(const std::string& value);
+};
+static const UciTextOption uciTextOptions[] = {
+    {"BookFile", "<empty>", setBookFile},
+};
 
 void printUciOptions() {
   for (const UciOption& o : uciOptions) {
@@ -92,6 +129,8 @@ void printUciOptions() {
       case UciOptionType::BUTTON: std::printf("button\n"); break;
     }
   }
+  for (const UciTextOption& o : uciTextOptions)
+    std::printf("option name %s type string default %s\n", o.name, o.defaultValue);
 }
 
 static char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -132,6 +171,11 @@ void setOptionCommand(const std::vector<std::string>& words) {
     std::printf("info string malformed setoption\n");
     return;
   }
+  for (const UciTextOption& t : uciTextOptions)
+    if (sameText(name, t.name)) {
+      if (const char* refusal = t.apply(value)) std::printf("info string option %s: %s\n", t.name, refusal);
+      return;
+    }
   const UciOption* o = findUciOption(name);
   if (o == nullptr) {
     std::printf("info string unknown option %s\n", name.c_str());

@@ -13,6 +13,7 @@ thread_local int iterationDepth;
 alignas(64) int stopSearch;  // a cache line of its own: every thread reads it at every node
 thread_local int firstRootMove;
 thread_local Counter nodeCount;
+thread_local int selDepth;
 thread_local Counter nullMovesTried;
 thread_local Counter nullMovesSucceeded;
 
@@ -65,6 +66,7 @@ int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck) {
   // make the unwinding grow exponentially with the depth.
   if (parallelSearch && searchStopped()) return beta;
   countNode(nodeCount);
+  if (searchPly > selDepth) selDepth = searchPly;
 
   // The iteration limit answers every node below the root.
   if (maxDepth < 32) {

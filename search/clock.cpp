@@ -65,6 +65,7 @@ bool checkTimeAndInput(bool consolePolling) {
       return true;
     }
   }
+  if (uciMode) reportSlowRootMove();
   const bool input = searchHooks.inputStopsSearch != nullptr ? searchHooks.inputStopsSearch(consolePolling)
                      : xboardMode                         ? pollInput()
                                                           : consolePolling && keyPressed();

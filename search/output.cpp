@@ -69,36 +69,98 @@ void printProgressLine(int depth, int moveNumber, int index) {
   std::printf(" \r  ");
 }
 
+// The root move under search, until it has been reported.
+static struct {
+  bool pending;
+  int depth, number;
+  int64_t startMs;
+  char text[6];
+} rootMove;
+
+static void printCurrentMove() {
+  rootMove.pending = false;
+  std::printf("info depth %d currmove %s currmovenumber %d\n", rootMove.depth, rootMove.text, rootMove.number);
+  std::fflush(stdout);
+}
+
+void beginRootMove(int depth, int index, int number) {
+  const Move& m = moveStack[index];
+  rootMove.pending = true;
+  rootMove.depth = depth;
+  rootMove.number = number;
+  rootMove.startMs = clockMs();
+  uciMoveText(m.from, m.to, m.promotion, rootMove.text);
+  if (rootMove.startMs - searchStartMs > CURRENT_MOVE_AFTER_MS) printCurrentMove();
+}
+
+void endRootMove() { rootMove.pending = false; }
+
+void reportSlowRootMove() {
+  if (rootMove.pending && !searchStopped() && clockMs() - rootMove.startMs > CURRENT_MOVE_AFTER_MS) printCurrentMove();
+}
+
 static void printRootLine(int maxPairs) {
   char from[3], to[3];
   for (int i = 0; i < maxPairs && pvTable[0][i].from != 0; i++)
     std::printf("%s-%s ", squareName(pvTable[0][i].from, from), squareName(pvTable[0][i].to, to));
 }
 
-// A root line in UCI coordinates, " pv" and its moves, played out on the
-// board as far as they are legal moves: the line's squares can come from a
-// stale table move deeper down, which a GUI would refuse. The first move is
-// record 0 of the root list, whose promotion is known; a deeper promotion is
-// taken to be a queen. The position is left as it was.
-static void printUciLine(const SquarePair* line, int maxPairs) {
+// Whether the current position already stood earlier in the line of
+// `made` moves just played (its keys are on the undo stack).
+static bool lineRepeats(int made) {
+  for (int k = gamePly - made; k < gamePly; k++)
+    if ((static_cast<uint64_t>(undoStack[k + 1].keyHigh) << 32 | undoStack[k + 1].keyLow) == hashKey) return true;
+  return false;
+}
+
+// The line's squares can come from a stale table move deeper down, which a
+// GUI would refuse: the moves are played out and the line ends before the
+// first that is not legal. The first move is record 0 of the root list when
+// the squares are its own (its promotion is known); any other promotion is
+// taken to be a queen. The table is read without counting or changing a
+// probe (ttRead), and the move lists used lie above the current ply.
+int guiLine(const SquarePair* line, Move* out, int max) {
+  if (max > GUI_LINE_MAX) max = GUI_LINE_MAX;
   int made = 0;
-  for (int i = 0; i < maxPairs && line[i].from != 0; i++) {
-    int index;
-    if (i == 0) {
-      const Move& first = moveStack[0];
-      index = first.from == line[0].from && first.to == line[0].to ? 0 : legalMoveIndex(line[0].from, line[0].to);
+  bool fromLine = true;
+  while (made < max && searchPly + 2 < MAX_GENERATION_PLY && gameMoveFits()) {
+    SquarePair next = {0, 0};
+    if (fromLine && line[made].from != 0) {
+      next = line[made];
     } else {
-      generateMoves();
-      index = legalMoveIndex(line[i].from, line[i].to);
+      fromLine = false;
+      TTProbeResult e;
+      if (ttRead(e)) next = {e.bestFrom, e.bestTo};
+    }
+    if (next.from == 0) break;
+    int index;
+    if (made == 0 && moveStack[0].from == next.from && moveStack[0].to == next.to) {
+      index = 0;
+    } else {
+      if (made > 0) generateMoves();
+      index = legalMoveIndex(next.from, next.to);
     }
     if (index < 0) break;
-    const Move& m = moveStack[index];
-    char text[6];
-    std::printf("%s %s", i == 0 ? " pv" : "", uciMoveText(m.from, m.to, m.promotion, text));
+    out[made] = moveStack[index];
     makeMove(index);
     made++;
+    if (lineRepeats(made)) {
+      // The move that brings a position back is shown; the line ends there.
+      break;
+    }
   }
-  for (; made > 0; made--) takeBack();
+  for (int k = made; k > 0; k--) takeBack();
+  return made;
+}
+
+// A root line in UCI coordinates, " pv" and its moves: the whole line a GUI
+// is shown (guiLine).
+static void printUciLine(const SquarePair* line) {
+  Move moves[GUI_LINE_MAX];
+  const int count = guiLine(line, moves, GUI_LINE_MAX);
+  char text[6];
+  for (int i = 0; i < count; i++)
+    std::printf("%s %s", i == 0 ? " pv" : "", uciMoveText(moves[i].from, moves[i].to, moves[i].promotion, text));
 }
 
 // Score from the engine's side: centipawns, or the moves to a mate
@@ -125,19 +187,48 @@ static void printUciScore(int score, ScoreBound bound) {
   if (bound != ScoreBound::EXACT) std::printf(bound == ScoreBound::LOWER ? " lowerbound" : " upperbound");
 }
 
-static void printUciInfo(int depth, int score, ScoreBound bound, const SquarePair* line) {
+// lineNumber 0: the think reports one line (no "multipv" field).
+static void printUciInfo(int depth, int score, ScoreBound bound, const SquarePair* line, int lineNumber = 0) {
   const int64_t ms = elapsedMs();
   // The nodes of every search thread.
   const Counter nodes = nodeCount + quiescenceNodeCount + helperNodes();
-  std::printf("info depth %d score ", depth);
+  std::printf("info depth %d seldepth %d", depth, selDepth > depth ? selDepth : depth);
+  if (lineNumber > 0) std::printf(" multipv %d", lineNumber);
+  std::printf(" score ");
   printUciScore(score, bound);
-  std::printf(" time %lld nodes %lld nps %lld", static_cast<long long>(ms), nodes, nodes * 1000LL / (ms > 0 ? ms : 1));
-  printUciLine(line, 12);
+  std::printf(" time %lld nodes %lld nps %lld hashfull %d", static_cast<long long>(ms), nodes,
+              nodes * 1000LL / (ms > 0 ? ms : 1), ttHashfull());
+  printUciLine(line);
   std::printf("\n");
   std::fflush(stdout);
 }
 
 void printFinalInfoLine() { printUciInfo(bestLineDepth, bestLineScore, bestLineBound, bestLine); }
+
+// The protocol's thinking line for a given line (pairs as they stand).
+static void printProtocolLine(int depth, int score, const SquarePair* line) {
+  char from[3], to[3];
+  std::printf("%d %d %d %lld    ", depth, score, static_cast<int>(elapsedMs() / 10),
+              nodeCount + quiescenceNodeCount);
+  for (int i = 0; i < 12 && line[i].from != 0; i++)
+    std::printf("%s-%s ", squareName(line[i].from, from), squareName(line[i].to, to));
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+void printRootLines(int depth, int firstScore, ScoreBound firstBound, const SquarePair* firstLine,
+                    const RootLineReport* others, int count) {
+  if (searchStopped()) return;
+  for (int k = 0; k <= count; k++) {
+    const SquarePair* line = k == 0 ? firstLine : others[k - 1].line;
+    const int score = k == 0 ? firstScore : others[k - 1].score;
+    // The other lines' scores come from open windows: exact.
+    if (uciMode)
+      printUciInfo(depth, score, k == 0 ? firstBound : ScoreBound::EXACT, line, k + 1);
+    else
+      printProtocolLine(depth, score, line);
+  }
+}
 
 void printThinkingLine(int depth, int score, ScoreBound bound) {
   if (searchStopped()) {

@@ -61,6 +61,7 @@ int quiescence(int alpha, int beta, int depth) { return quiescence(alpha, beta, 
 
 int quiescence(int alpha, int beta, int depth, int inCheck) {
   countNode(quiescenceNodeCount);
+  if (searchPly > selDepth) selDepth = searchPly;
   if (searchPly >= SEARCH_PLY_LIMIT) return evaluate(alpha, beta);
   if (iterationDepth >= maxDepth - 1 && depth < -6) return evaluate(alpha, beta);
   if ((nodeCount & checkIntervalMask) == 0 && checkTimeAndInput(false)) return beta;

@@ -152,6 +152,121 @@ static ScoreBound boundAgain(int s, int first, int lo, int hi) {
 
 static int64_t searchedNodes() { return static_cast<int64_t>(nodeCount) + quiescenceNodeCount; }
 
+// ---- Several lines ----
+int multiPv = 1;
+
+// The lines of the current think beyond the first, best first, and the
+// iteration they belong to.
+static RootLineReport otherLines[MAX_MULTI_PV];
+static int otherLineCount = 0;
+
+// How many lines this think reports: at most the legal root moves; one
+// for a quiet search.
+static int linesWanted(int legalRootMoves) {
+  if (quietSearch) return 1;
+  return std::max(1, std::min(multiPv, legalRootMoves));
+}
+
+// The ordering tables, the principal-variation rows and the hash move as
+// the first line's search left them, put back after the other lines.
+namespace {
+struct OrderingSnapshot {
+  int history[HISTORY_SIZE];
+  int maxHistory;
+  SquarePair killers[3][MAX_PLY];
+  SquarePair pv[MAX_PLY][PV_ROW_LENGTH];
+  SquarePair hashMove;
+  int firstRootMove;
+  void save() {
+    std::memcpy(history, historyTable, sizeof history);
+    maxHistory = ::maxHistory;
+    std::memcpy(killers[0], mateKiller, sizeof mateKiller);
+    std::memcpy(killers[1], killer1, sizeof killer1);
+    std::memcpy(killers[2], killer2, sizeof killer2);
+    std::memcpy(pv, pvTable, sizeof pv);
+    hashMove = ::hashMove;
+    firstRootMove = ::firstRootMove;
+  }
+  void restore() const {
+    std::memcpy(historyTable, history, sizeof history);
+    ::maxHistory = maxHistory;
+    std::memcpy(mateKiller, killers[0], sizeof mateKiller);
+    std::memcpy(killer1, killers[1], sizeof killer1);
+    std::memcpy(killer2, killers[2], sizeof killer2);
+    std::memcpy(pvTable, pv, sizeof pv);
+    ::hashMove = hashMove;
+    ::firstRootMove = firstRootMove;
+  }
+};
+OrderingSnapshot orderingSnapshot;
+}  // namespace
+
+// Iteration d's lines 2 .. lines, after its first line (record 0) has been
+// searched: for each, the best root move not yet in a line, by a
+// principal-variation search over the others with a full window. The table
+// is frozen and the ordering tables restored, so the next iteration's first
+// line is searched as if alone. A stop leaves the lines found so far
+// unreported.
+static void searchOtherLines(int n, int d, int lines) {
+  otherLineCount = 0;
+  if (lines <= 1 || searchStopped()) return;
+  endRootMove();
+  orderingSnapshot.save();
+  ttFrozen = true;
+  std::vector<char> taken(static_cast<size_t>(n), 0);
+  taken[0] = 1;
+  RootLineReport found[MAX_MULTI_PV];
+  int count = 0;
+  bool stopped = false;
+  for (int k = 1; k < lines && !stopped; k++) {
+    int a = -INFINITE_SCORE, best = -1;
+    for (int i = 1; i < n; i++) {
+      if (taken[static_cast<size_t>(i)]) continue;
+      makeMove(i);
+      if (!moverKingSafe()) {
+        takeBack();
+        continue;
+      }
+      firstRootMove = 0;
+      const int bonus = rootBonus(moveStack[i]);
+      int s = best < 0 ? searchBelowRoot(bonus, -INFINITE_SCORE, INFINITE_SCORE, d - 1)
+                       : searchBelowRoot(bonus, a, a + 1, d - 1);
+      if (best >= 0 && s > a && !searchStopped()) s = searchBelowRoot(bonus, a, INFINITE_SCORE, d - 1);
+      takeBack();
+      if (searchStopped()) {
+        stopped = true;
+        break;
+      }
+      if (best < 0 || s > a) {
+        a = s;
+        best = i;
+        RootLineReport& r = found[count];
+        r.score = s - bonus;
+        r.line[0] = {moveStack[i].from, moveStack[i].to};
+        int j = 0;
+        while (j + 2 < PV_ROW_LENGTH && pvTable[1][j].from != 0) {
+          r.line[j + 1] = pvTable[1][j];
+          j++;
+        }
+        r.line[j + 1] = {0, 0};
+      }
+    }
+    if (stopped || best < 0) break;
+    taken[static_cast<size_t>(best)] = 1;
+    count++;
+  }
+  ttFrozen = false;
+  orderingSnapshot.restore();
+  if (stopped) return;
+  // Best first: a later line can score above an earlier one when the
+  // search of the other moves has seen more.
+  std::stable_sort(found, found + count,
+                   [](const RootLineReport& x, const RootLineReport& y) { return x.score > y.score; });
+  std::copy(found, found + count, otherLines);
+  otherLineCount = count;
+  printRootLines(d, bestLineScore, bestLineBound, bestLine, otherLines, otherLineCount);
+}
+
 // Helpers skip some iterations so that at any moment they spread over
 // neighbouring depths instead of all searching the main thread's: helper k
 // is given a block size s and a phase p, and searches depth d only when
@@ -178,6 +293,12 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
   bool easyMoveAllowed = true, firstIteration = true;
   const int64_t nodeBudget = strengthNodeBudget();
   const bool quiet = quietSearch || helper != 0;
+  const int lines = helper != 0 ? 1 : linesWanted(legalRootMoves);
+  // The iteration's other lines, once its first line has been searched.
+  auto endIteration = [&](int result) {
+    if (lines > 1 && bestLineDepth == iterationDepth) searchOtherLines(n, iterationDepth, lines);
+    return result;
+  };
   for (iterationDepth = 1; iterationDepth <= maxDepth; iterationDepth++) {
     const int d = iterationDepth;
     if (helper == 0) {
@@ -195,19 +316,22 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
     int a = firstIteration ? -INFINITE_SCORE : score - 100;
     int b = firstIteration ? INFINITE_SCORE : score;
     firstIteration = false;
+    int legalSearched = 0;
     for (int i = 0; i < n; i++) {
       if (searchStopped()) return a;
       // A limited strength stops once its nodes are spent and a move is chosen.
       if (nodeBudget > 0 && accepted && searchedNodes() >= nodeBudget) return a;
       pvTable[0][0].from = 0;
       if (!xboardMode && !quiet) printProgressLine(d, i + 1, i);
-      if (a >= MATE_THRESHOLD) return a;
+      if (a >= MATE_THRESHOLD) return endIteration(a);
       makeMove(i);
       if (!moverKingSafe()) {
         takeBack();
         continue;
       }
       firstRootMove = i == 0;
+      legalSearched++;
+      if (uciMode && !quiet) beginRootMove(d, i, legalSearched);
       const int bonus = rootBonus(moveStack[i]);
       int s = searchBelowRoot(bonus, a, b, d - 1);
       takeBack();
@@ -231,8 +355,8 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
         accepted = true;
         // The window carries the move's bonus; the score shown does not.
         acceptRootLine(0, d, s - bonus, bound, helper != 0);
-        if (d >= 6 && !quiet) printThinkingLine(d, s - bonus, bound);
-        if (s > MATE_THRESHOLD) return a;
+        if (d >= 6 && !quiet && lines == 1) printThinkingLine(d, s - bonus, bound);
+        if (s > MATE_THRESHOLD) return endIteration(a);
         if (d >= 5 && legalRootMoves == 1) return a;
       } else if (s > a) {
         const int old = a;
@@ -249,12 +373,12 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
           const ScoreBound bound = boundAgain(s2, s, s, INFINITE_SCORE);
           acceptRootLine(i, d, s2 - bonus, bound, helper != 0);
           moveToFront(i);  // first, so that the thinking line finds its move in record 0
-          if (d >= 6 && !quiet) printThinkingLine(d, s2 - bonus, bound);
+          if (d >= 6 && !quiet && lines == 1) printThinkingLine(d, s2 - bonus, bound);
           if (d >= 3) easyMoveAllowed = false;
         }
       }
     }
-    score = a;
+    score = endIteration(a);
   }
   return score;
 }
@@ -303,6 +427,7 @@ static void zeroSearchCounters() {
   nullMovesSucceeded = nullMovesTried = 0;
   ttHits = ttProbes = 0;
   lazyCount = fullCount = 0;
+  selDepth = 0;
 }
 
 void helperSearch(int helper) {
@@ -338,6 +463,7 @@ static int searchRootList(int n, int legalRootMoves, HelperSearch& helpers) {
     // thread count.
     if (strengthElo == 0) helpers.start();
     score = iterate(n, legalRootMoves, accepted, 0);
+    endRootMove();
     helpers.stop();
   }
 
@@ -359,14 +485,49 @@ static int searchRootList(int n, int legalRootMoves, HelperSearch& helpers) {
 
 int lastThinkScore = 0;
 ThinkEnd lastThinkEnd = ThinkEnd::MOVE_CHOSEN;
+bool lastThinkFromBook = false;
+
+// The book's move for the position, when the front end's book has one: it
+// is moved to the front of the root list if it is a legal root move there.
+struct BookChoice {
+  bool found;
+  int from, to, promotion;
+};
+static BookChoice askBook() {
+  BookChoice c = {false, 0, 0, 0};
+  if (searchHooks.bookMove != nullptr) c.found = searchHooks.bookMove(c.from, c.to, c.promotion);
+  return c;
+}
+static bool takeBookMove(const BookChoice& c, int n) {
+  if (!c.found) return false;
+  for (int i = 0; i < n; i++) {
+    const Move& m = moveStack[i];
+    if (m.from == c.from && m.to == c.to && m.promotion == c.promotion && rootMoveLegal(i)) {
+      moveToFront(i);
+      zeroSearchCounters();
+      setStopSearch(0);
+      startThinkClock();
+      iterationDepth = 1;
+      bestLine[0] = {m.from, m.to};
+      bestLine[1] = {0, 0};
+      bestLineDepth = bestLineScore = 0;
+      return true;
+    }
+  }
+  return false;
+}
 
 void thinkAndMove() {
   const ConsistentThink check;
   engineSide = sideToMove;
+  // The book is asked before the root list is made: its legality test uses
+  // the move lists.
+  const BookChoice book = askBook();
   int legalRootMoves;
   bool inCheck;
   const int n = prepareRootList(legalRootMoves, inCheck);
   lastThinkScore = 0;
+  lastThinkFromBook = false;
   lastThinkEnd = legalRootMoves > 0 ? ThinkEnd::MOVE_CHOSEN : inCheck ? ThinkEnd::MATED : ThinkEnd::STALEMATE;
   if (legalRootMoves == 0) {
     if (!uciMode) printNoLegalMove(inCheck);
@@ -375,11 +536,13 @@ void thinkAndMove() {
   // The game's own move must fit on the undo stack (UCI does not play it).
   if (!uciMode && !gameMoveFits()) return;
 
+  const bool fromBook = takeBookMove(book, n);
+  lastThinkFromBook = fromBook;
   // Helpers stop while the move is named: the GUI's clock does not wait
   // for them to be scheduled and unwind. They are idle again when the think
   // returns, however it returns.
   HelperSearch helpers;
-  const int score = searchRootList(n, legalRootMoves, helpers);
+  const int score = fromBook ? 0 : searchRootList(n, legalRootMoves, helpers);
   lastThinkScore = score;
 
   if (uciMode) {

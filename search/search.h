@@ -64,6 +64,8 @@ inline bool searchStopped() { return __atomic_load_n(&stopSearch, __ATOMIC_RELAX
 inline void setStopSearch(int value) { __atomic_store_n(&stopSearch, value, __ATOMIC_RELAXED); }
 extern thread_local int firstRootMove;
 extern thread_local Counter nodeCount;
+// The deepest ply a node of the current search has reached.
+extern thread_local int selDepth;
 extern thread_local Counter quiescenceNodeCount;
 extern thread_local Counter nullMovesTried;
 extern thread_local Counter nullMovesSucceeded;
@@ -85,6 +87,11 @@ bool ttProbe(TTProbeResult& found);
 // probe or setting hashMove.
 bool ttRead(TTProbeResult& found);
 void ttStore(int depth, int bound, int score, int from, int to);
+// While set, this thread's stores are dropped: the table keeps what the
+// main line's search put there (the extra lines of a multi-line search).
+extern thread_local bool ttFrozen;
+// Slots in use per mille, counted over the first thousand slots.
+int ttHashfull();
 int ttScoreToStore(int bound, int score);  // conversion for storage at searchPly
 int ttScoreFromStore(int stored);          // conversion back at searchPly
 // The key an entry answers to: its two key fields hold the key XORed with a
@@ -118,6 +125,15 @@ extern int bestLineDepth;
 extern int bestLineScore;
 extern ScoreBound bestLineBound;
 
+// ---- Several lines (UCI MultiPV) ----
+// The think searches the best multiPv root moves (at most the legal ones)
+// and reports a line for each, best first. The first line is searched
+// exactly as with one line; the others after it, each iteration, with the
+// transposition table frozen and the ordering tables restored afterwards,
+// so that they change nothing the first line's search reads.
+constexpr int MAX_MULTI_PV = 256;
+extern int multiPv;
+
 // ---- Search ----
 void thinkAndMove();
 // Score the last think announced (0 when the side had no legal move).
@@ -127,6 +143,9 @@ extern int lastThinkScore;
 // list) or the lack of one.
 enum class ThinkEnd { MOVE_CHOSEN, MATED, STALEMATE };
 extern ThinkEnd lastThinkEnd;
+// Whether the last think played a move of the opening book (no search: no
+// final info line).
+extern bool lastThinkFromBook;
 // Searches the position without printing or playing, for at most timeMs
 // and depth iterations, at full strength; the move chosen goes to best and
 // its score to score. Leaves the position, the hash tables, the ordering
@@ -243,6 +262,9 @@ struct SearchHooks {
   // lines that leave the search running). Left empty: pollInput() in
   // protocol mode, keyPressed() at the console.
   bool (*inputStopsSearch)(bool consolePolling);
+  // At the start of a think: a move of the opening book to play without a
+  // search (from, to, promotion), or false to search.
+  bool (*bookMove)(int& from, int& to, int& promotion);
 };
 extern SearchHooks searchHooks;
 
@@ -252,9 +274,33 @@ void printMove(int index);
 // print the score as they always have.
 void printThinkingLine(int depth, int score, ScoreBound bound = ScoreBound::EXACT);
 void printProgressLine(int depth, int moveNumber, int index);
+// UCI: "info depth D currmove MOVE currmovenumber N" (N counts the legal
+// root moves from 1) for a root move that has been searched for more than
+// CURRENT_MOVE_AFTER_MS, and for every root move taken up once the think
+// has run that long. The root names each move as it takes it up; the
+// clock check reports one that is taking long.
+constexpr int CURRENT_MOVE_AFTER_MS = 1000;
+void beginRootMove(int depth, int index, int number);
+void endRootMove();  // no root move is under search
+void reportSlowRootMove();
 void printSummary();
 void printMateAnnouncement(int score);
 void printNoLegalMove(bool inCheck);
+// A root move's line and score, for the reports of several lines.
+struct RootLineReport {
+  int score;
+  SquarePair line[PV_ROW_LENGTH];
+};
+// One iteration's lines: the first line, then count others, best first.
+void printRootLines(int depth, int firstScore, ScoreBound firstBound, const SquarePair* firstLine,
+                    const RootLineReport* others, int count);
+// The line a GUI is shown: the moves of line (from, to pairs ended by from
+// 0) as far as they are legal, then the transposition table's moves from
+// the position reached, as long as they are legal and no position of the
+// line repeats. At most max moves go to out; returns their count. The
+// position, the table and every counter are left as they were.
+constexpr int GUI_LINE_MAX = MAX_GENERATION_PLY - 2;
+int guiLine(const SquarePair* line, Move* out, int max);
 // UCI: the last "info" line of a think (depth, score, time, nodes, nps and
 // the best line), printed before its "bestmove" whatever stopped it.
 void printFinalInfoLine();

@@ -79,6 +79,14 @@ int ttScoreFromStore(int stored) {
 
 bool ttRead(TTProbeResult& found) { return readEntry(found); }
 
+int ttHashfull() {
+  const int sample = transTableSize < 1000 ? static_cast<int>(transTableSize) : 1000;
+  if (sample <= 0) return 0;
+  int used = 0;
+  for (int i = 0; i < sample; i++) used += loadField(transTable[i].bound) != 0;
+  return used * 1000 / sample;
+}
+
 bool ttProbe(TTProbeResult& found) {
   ttProbes++;
   if (!readEntry(found)) {
@@ -90,7 +98,10 @@ bool ttProbe(TTProbeResult& found) {
   return true;
 }
 
+thread_local bool ttFrozen;
+
 void ttStore(int depth, int bound, int score, int from, int to) {
+  if (ttFrozen) return;
   TransEntry& e = ttSlot();
   if (depth < loadField(e.depth)) return;
   const int32_t stored = ttScoreToStore(bound, score);

@@ -34,6 +34,10 @@ const std::string IDENTITY =
     "option name Threads type spin default 1 min 1 max 64\n"
     "option name UCI_LimitStrength type check default false\n"
     "option name UCI_Elo type spin default 1500 min 1000 max 2200\n"
+    "option name MultiPV type spin default 1 min 1 max 256\n"
+    "option name OwnBook type check default false\n"
+    "option name BookSeed type spin default 0 min 0 max 2147483647\n"
+    "option name BookFile type string default <empty>\n"
     "uciok\n";
 const std::string FOOLS_MATE = "position startpos moves f2f3 e7e5 g2g4";  // Black mates with d8h4
 const std::string ITALIAN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
@@ -50,7 +54,8 @@ struct Info {
 
 std::vector<Info> infoLines(const std::string& out) {
   static const std::regex line(
-      "info depth (\\d+) score ((?:cp|mate) -?\\d+)((?: lowerbound| upperbound)?) time \\d+ nodes (\\d+) nps \\d+ "
+      "info depth (\\d+) seldepth \\d+ score ((?:cp|mate) -?\\d+)((?: lowerbound| upperbound)?) time \\d+ nodes (\\d+) "
+      "nps \\d+ hashfull \\d+ "
       "pv((?: [a-h][1-8][a-h][1-8][qrbn]?)+)\n");
   std::vector<Info> found;
   for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
@@ -106,7 +111,8 @@ class Session {
   static std::string bestMove(const std::string& out, std::string* ponder = nullptr) {
     std::smatch m;
     static const std::regex line(
-        "info depth \\d+ score (?:cp|mate) -?\\d+(?: lowerbound| upperbound)? time \\d+ nodes \\d+ nps \\d+(?: pv(?: [a-h][1-8][a-h][1-8][qrbn]?)+)?\n"
+        "info depth \\d+(?: seldepth \\d+)? score (?:cp|mate) -?\\d+(?: lowerbound| upperbound)? time \\d+ nodes \\d+ "
+        "nps \\d+(?: hashfull \\d+)?(?: pv(?: [a-h][1-8][a-h][1-8][qrbn]?)+)?\n"
         "bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)(?: ponder ([a-h][1-8][a-h][1-8][qrbn]?))?\n$");
     EXPECT_TRUE(std::regex_search(out, m, line)) << out;
     if (ponder != nullptr) *ponder = m.size() > 2 ? m[2].str() : "";
@@ -352,7 +358,9 @@ TEST(UciSession, FixedDepthSearchMatchesTheTool) {
     EXPECT_EQ(lines[i].depth, toolLines[i].depth) << i;
     EXPECT_EQ(lines[i].score, toolLines[i].score) << i;
     EXPECT_EQ(lines[i].nodes, toolLines[i].nodes) << i;
-    EXPECT_EQ(pv, toolLines[i].pv) << i;
+    // The GUI's line goes on from the transposition table where the
+    // search's own line ends (and the xboard form's shows 12 pairs at most).
+    EXPECT_EQ(pv.substr(0, toolLines[i].pv.size()), toolLines[i].pv) << i;
   }
   EXPECT_EQ(Session::bestMove(out), move[1].str());
 }
@@ -523,7 +531,7 @@ TEST(UciSession, InfiniteHoldsAnEarlyResultUntilStop) {
   s.engine().writeLine("debug off");
   EXPECT_EQ(s.engine().readFor(200), "");
   s.engine().writeLine("stop");
-  EXPECT_TRUE(std::regex_match(s.readBestMove(), std::regex("info depth 2 score mate 1 time \\d+ nodes \\d+ nps \\d+ pv d8h4\n"
+  EXPECT_TRUE(std::regex_match(s.readBestMove(), std::regex("info depth 2 seldepth \\d+ score mate 1 time \\d+ nodes \\d+ nps \\d+ hashfull \\d+ pv d8h4\n"
                                                             "bestmove d8h4\n")));
 
   EXPECT_EQ(s.ask(FOOLS_MATE + " d8h4"), "");
@@ -726,7 +734,9 @@ TEST(UciSession, NodeLimitAndSearchMoves) {
 TEST(UciSession, GameAsAStrictGuiPlaysIt) {
   static const std::regex wellFormed(
       "(readyok|"
-      "info depth \\d+ score (cp|mate) -?\\d+( lowerbound| upperbound)? time \\d+ nodes \\d+ nps \\d+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?|"
+      "info depth \\d+ seldepth \\d+ score (cp|mate) -?\\d+( lowerbound| upperbound)? time \\d+ nodes \\d+ nps \\d+ "
+      "hashfull \\d+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?|"
+      "info depth \\d+ currmove [a-h][1-8][a-h][1-8][qrbn]? currmovenumber \\d+|"
       "bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?)");
   auto checkLines = [](const std::string& out) {
     size_t start = 0;
@@ -1201,8 +1211,8 @@ TEST_F(UciOutput, ScoreForms) {
   for (const auto& c : cases) {
     searchStartMs = clockMs() - 3410;
     const std::string out = printedBy([&] { printThinkingLine(7, c.score, c.bound); });
-    const std::regex expected("info depth 7 score " + std::string(c.text) +
-                              " time 34\\d\\d nodes 180000 nps 5[12]\\d{3} pv e2e4 e7e5\n");
+    const std::regex expected("info depth 7 seldepth 7 score " + std::string(c.text) +
+                              " time 34\\d\\d nodes 180000 nps 5[12]\\d{3} hashfull 0 pv e2e4 e7e5\n");
     EXPECT_TRUE(std::regex_match(out, expected)) << c.score << ": " << out;
   }
 }
@@ -1247,13 +1257,20 @@ TEST_F(UciOutput, LinePromotionsAndLength) {
   EXPECT_NE(out.find(" pv a7a8n h2h1q a1a2 h1a8 a2b3 a8a1\n"), std::string::npos) << out;
   EXPECT_EQ(printedBy(printBestMove), "bestmove a7a8n\n");
 
-  // At most 12 moves, as in the xboard form.
+  // The whole line, beyond the xboard form's 12 moves...
+  rootLine("8/8/8/8/8/8/8/K6k w - - 0 1", {21, 31, 0, 0, 0, 0, 0},
+           {"a1a2", "h1h2", "a2a3", "h2h3", "a3a4", "h3h4", "a4a5", "h4h5", "a5a6", "h5h6", "a6a7", "h6h7", "a7a8",
+            "h7h8", "a8b8"});
+  const std::string fifteen = printedBy([] { printThinkingLine(6, 0); });
+  EXPECT_NE(fifteen.find(" pv a1a2 h1h2 a2a3 h2h3 a3a4 h3h4 a4a5 h4h5 a5a6 h5h6 a6a7 h6h7 a7a8 h7h8 a8b8\n"),
+            std::string::npos)
+      << fifteen;
+  // ... up to the move that brings back a position of the line.
   std::vector<std::string> shuffle;
   for (int i = 0; i < 15; i++) shuffle.push_back(i % 2 == 0 ? (i % 4 == 0 ? "g1f3" : "f3g1") : (i % 4 == 1 ? "g8f6" : "f6g8"));
   rootLine(nullptr, {27, 46, 0, 0, 0, 0, 0}, shuffle);
-  const std::string twelve = printedBy([] { printThinkingLine(6, 0); });
-  EXPECT_NE(twelve.find(" pv g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8\n"), std::string::npos)
-      << twelve;
+  const std::string repeated = printedBy([] { printThinkingLine(6, 0); });
+  EXPECT_NE(repeated.find(" pv g1f3 g8f6 f3g1 f6g8\n"), std::string::npos) << repeated;
 
   stopSearch = 1;
   EXPECT_EQ(printedBy([] { printThinkingLine(6, 0); }), "") << "an interrupted line prints nothing";

@@ -1,11 +1,8 @@
 // search FEN DEPTH and bench [DEPTH]: fixed-depth searches with the
 // protocol output form, standard input replaced by a pipe that never gets
-// data so that input polling cannot stop them. threads N FEN depth|time X:
+// data so that input polling cannot stop them (the bench itself is the
+// engine's, shared with its own "bench" argument). threads N FEN depth|time X:
 // one search with N threads, to a depth or for a time, and its speed.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -13,11 +10,6 @@
 #include "frontend/frontend.h"
 #include "search/search.h"
 #include "tools/tool.h"
-
-static void silenceInput() {
-  int fds[2];
-  if (pipe(fds) == 0) dup2(fds[0], 0);  // the write end stays open and unused
-}
 
 static bool prepareFixedDepth(const char* fen, int depth) {
   if (!setUpPosition(fen)) return false;
@@ -37,23 +29,6 @@ int searchCommand(int argc, char** argv) {
               nodeCount, quiescenceNodeCount, ttProbes, ttHits, ttStores, nullMovesTried, nullMovesSucceeded,
               lazyCount, fullCount);
   return 0;
-}
-
-// Runs thinkAndMove with standard output sent to /dev/null; returns the
-// milliseconds it took.
-static double silentThink() {
-  std::fflush(stdout);
-  const int saved = dup(1);
-  const int devNull = open("/dev/null", O_WRONLY);
-  if (devNull >= 0) dup2(devNull, 1);
-  const auto start = std::chrono::steady_clock::now();
-  thinkAndMove();
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::fflush(stdout);
-  if (saved >= 0) dup2(saved, 1);
-  if (devNull >= 0) close(devNull);
-  if (saved >= 0) close(saved);
-  return ms;
 }
 
 int threadsCommand(int argc, char** argv) {
@@ -86,21 +61,8 @@ int threadsCommand(int argc, char** argv) {
 }
 
 int benchCommand(int argc, char** argv) {
-  int depth = 9;
+  int depth = BENCH_DEFAULT_DEPTH;
   if (argc > 1 || (argc == 1 && !parseInt(argv[0], 1, 60, depth))) return usage("bench [DEPTH]");
-  silenceInput();
-  long long total = 0;
-  double totalMs = 0;
-  for (const TestPosition& p : testPositions) {
-    prepareFixedDepth(p.fen, depth);
-    // The search's own output goes to /dev/null; only the counts are shown.
-    totalMs += silentThink();
-    const long long nodes = nodeCount + quiescenceNodeCount;
-    total += nodes;
-    std::printf("%lld nodes\n", nodes);
-  }
-  const long long ms = static_cast<long long>(totalMs);
-  std::printf("bench %d: %lld nodes %lld ms %lld nps\n", depth, total, ms,
-              totalMs > 0 ? static_cast<long long>(total * 1000.0 / totalMs) : 0LL);
+  runBench(depth);
   return 0;
 }

@@ -15,3 +15,4 @@ int seeCommand(int argc, char** argv);
 int searchCommand(int argc, char** argv);
 int benchCommand(int argc, char** argv);
 int threadsCommand(int argc, char** argv);
+int bookCommand(int argc, char** argv);
