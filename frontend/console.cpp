@@ -62,13 +62,14 @@ char* readCommand(const char* prompt, char* buffer, int size) {
   return buffer;
 }
 
-// The search's one look at input: the UCI and xboard drivers answer what
-// they can and tell whether the search must stop (the xboard driver stops
-// for any waiting line while the engine thinks on its move); at the console
-// a key typed stops it (not looked for by the quiescence search).
+// The search's one look at input: the UCI driver answers what it can and
+// tells whether the search must stop; in protocol mode any waiting line
+// stops it, at the console a key typed (not looked for by the quiescence
+// search).
 static bool inputStopsSearch(bool consolePolling) {
   if (uciMode) return uciInputStopsSearch();
-  return xboardMode ? xboardInputStopsSearch() : consolePolling && keyPressed();
+  if (xboardMode) return xboardInputStopsSearch();
+  return consolePolling && keyPressed();
 }
 
 void connectSearchHooks() { searchHooks = SearchHooks{printSideToMove, inputStopsSearch, bookMoveForThink}; }

@@ -122,6 +122,8 @@ static const char* setResign(int on) {
 }
 static const UciOption RESIGN = {"Resign", UciOptionType::CHECK, 0, 0, 1, setResign};
 
+constexpr char BOOK_FILE_OPTION[] = "Book File";
+
 // The options offered to the GUI: the UCI options of the same meaning under
 // xboard's names (their values and effects are the same for both
 // protocols), and the resignation.
@@ -135,6 +137,9 @@ static const std::vector<XboardOption>& xboardOptions() {
       {"Elo", findUciOption("UCI_Elo")},
       {"Clear Hash", findUciOption("Clear Hash")},
       {"Move Overhead", findUciOption("Move Overhead")},
+      {"MultiPV", findUciOption("MultiPV")},
+      {"OwnBook", findUciOption("OwnBook")},
+      {"Book Seed", findUciOption("BookSeed")},
       {"Resign", &RESIGN},
   };
   return options;
@@ -151,6 +156,8 @@ static void printOptionFeatures() {
       case UciOptionType::BUTTON: std::printf("feature option=\"%s -button\"\n", x.name); break;
     }
   }
+  // The book's file, the one option whose value is a text.
+  std::printf("feature option=\"%s -file %s\"\n", BOOK_FILE_OPTION, bookPath().c_str());
 }
 
 // The line without its line feed (and a carriage return before it), for
@@ -188,6 +195,12 @@ static void optionCommand(const char* line) {
   const size_t equals = rest.find('=');
   const std::string name = rest.substr(0, equals);
   const std::string value = equals == std::string::npos ? "" : rest.substr(equals + 1);
+  if (name == BOOK_FILE_OPTION) {
+    // An empty value: no book.
+    const std::string refusal = useBookFile(value);
+    if (!refusal.empty()) refuse(refusal.c_str(), line);
+    return;
+  }
   const XboardOption* found = nullptr;
   for (const XboardOption& x : xboardOptions())
     if (name == x.name) found = &x;
@@ -238,6 +251,22 @@ static void printFeatures(ProtocolSession& session) {
   printOptionFeatures();
   std::printf("feature done=1\n");
 }
+
+// "bk": the book's moves for the position with their shares of the weight,
+// each line starting with a blank, and an empty line at the end.
+static void bookListCommand() {
+  const std::vector<BookLine> lines = bookLines();
+  long long total = 0;
+  for (const BookLine& l : lines)
+    if (l.legal) total += l.weight;
+  if (total == 0) std::printf(" %s\n", bookPath().empty() ? "no book" : "no book moves");
+  const std::vector<Move> legal = legalMoves();
+  for (const BookLine& l : lines)
+    if (l.legal && l.weight > 0)
+      std::printf(" %s %.1f%%\n", sanText(l.move, legal).c_str(), 100.0 * l.weight / static_cast<double>(total));
+  std::printf("\n");
+}
+
 
 // ---- Moves excluded from the root ("exclude", "include") ----
 
@@ -589,6 +618,7 @@ static void analyse(ProtocolSession& s) {
   level = INT_MAX;
   strengthElo = 0;  // analysis at full strength
   s.activity = ProtocolSession::ANALYSING;
+  wholeGuiLines = true;  // the analysis window shows whole lines
   int score;
   const bool searched = thinkWithoutMoving(score);
   s.activity = ProtocolSession::IDLE;
@@ -608,6 +638,7 @@ static void analyse(ProtocolSession& s) {
                   s.lastAnalysisMove.c_str());
     s.lastStatus = status;
   }
+  wholeGuiLines = false;
   level = savedLevel;
   movesToGo = savedMovesToGo;
   engineSide = savedSide;
@@ -615,21 +646,6 @@ static void analyse(ProtocolSession& s) {
 }
 
 // ---- The dispatcher ----
-
-// "bk": the book's moves for the position with their shares of the weight,
-// each line starting with a blank, and an empty line at the end.
-static void bookListCommand() {
-  const std::vector<BookLine> lines = bookLines();
-  long long total = 0;
-  for (const BookLine& l : lines)
-    if (l.legal) total += l.weight;
-  if (total == 0) std::printf(" %s\n", bookPath().empty() ? "no book" : "no book moves");
-  const std::vector<Move> legal = legalMoves();
-  for (const BookLine& l : lines)
-    if (l.legal && l.weight > 0)
-      std::printf(" %s %.1f%%\n", sanText(l.move, legal).c_str(), 100.0 * l.weight / static_cast<double>(total));
-  std::printf("\n");
-}
 
 void obeyProtocolLine(ProtocolSession& session, const char* line) {
   if (line[0] == '\n') return;  // an empty line is skipped

@@ -205,15 +205,28 @@ static void printUciInfo(int depth, int score, ScoreBound bound, const SquarePai
 
 void printFinalInfoLine() { printUciInfo(bestLineDepth, bestLineScore, bestLineBound, bestLine); }
 
-int showThinking = 1;
+bool wholeGuiLines = false;
 
-// The protocol's thinking line for a given line (pairs as they stand).
-static void printProtocolLine(int depth, int score, const SquarePair* line) {
+// The moves of a protocol thinking line: the first 12 pairs as they stand,
+// or in analysis the whole line a GUI is shown (guiLine), in the same form.
+static void printProtocolMoves(const SquarePair* line) {
   char from[3], to[3];
+  if (!wholeGuiLines) {
+    for (int i = 0; i < 12 && line[i].from != 0; i++)
+      std::printf("%s-%s ", squareName(line[i].from, from), squareName(line[i].to, to));
+    return;
+  }
+  Move moves[GUI_LINE_MAX];
+  const int count = guiLine(line, moves, GUI_LINE_MAX);
+  for (int i = 0; i < count; i++)
+    std::printf("%s-%s ", squareName(moves[i].from, from), squareName(moves[i].to, to));
+}
+
+// The protocol's thinking line for a given line.
+static void printProtocolLine(int depth, int score, const SquarePair* line) {
   std::printf("%d %d %d %lld    ", depth, score, static_cast<int>(elapsedMs() / 10),
               nodeCount + quiescenceNodeCount);
-  for (int i = 0; i < 12 && line[i].from != 0; i++)
-    std::printf("%s-%s ", squareName(line[i].from, from), squareName(line[i].to, to));
+  printProtocolMoves(line);
   std::printf("\n");
   std::fflush(stdout);
 }
@@ -232,6 +245,8 @@ void printRootLines(int depth, int firstScore, ScoreBound firstBound, const Squa
   }
 }
 
+int showThinking = 1;
+
 void printThinkingLine(int depth, int score, ScoreBound bound) {
   if (xboardMode && !uciMode && !showThinking) return;
   if (searchStopped()) {
@@ -246,7 +261,7 @@ void printThinkingLine(int depth, int score, ScoreBound bound) {
     printUciInfo(depth, score, bound, pvTable[0]);
   } else if (xboardMode) {
     std::printf("%d %d %d %lld    ", depth, score, static_cast<int>(elapsedMs() / 10), nodes);
-    printRootLine(12);
+    printProtocolMoves(pvTable[0]);
     std::printf("\n");
     std::fflush(stdout);
   } else {

@@ -313,8 +313,8 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
       continue;
     }
 
-    if (helper == 0) rootProgress = {-1, 0, legalRootMoves};
     depthsSearched |= uint64_t{1} << std::min(d, 63);
+    if (helper == 0) rootProgress = {-1, 0, legalRootMoves};
     int a = firstIteration ? -INFINITE_SCORE : score - 100;
     int b = firstIteration ? INFINITE_SCORE : score;
     firstIteration = false;
@@ -332,9 +332,9 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
         continue;
       }
       firstRootMove = i == 0;
-      if (helper == 0) rootProgress = {i, rootProgress.taken + 1, legalRootMoves};
       legalSearched++;
       if (uciMode && !quiet) beginRootMove(d, i, legalSearched);
+      if (helper == 0) rootProgress = {i, rootProgress.taken + 1, legalRootMoves};
       const int bonus = rootBonus(moveStack[i]);
       int s = searchBelowRoot(bonus, a, b, d - 1);
       takeBack();
@@ -571,7 +571,8 @@ bool thinkWithoutMoving(int& score) {
   const int n = prepareRootList(legalRootMoves, inCheck);
   rootProgress = {-1, 0, legalRootMoves};
   if (legalRootMoves == 0) return false;
-  HelperSearch helpers;  // idle again on return
+  // The helpers are idle again when this returns.
+  HelperSearch helpers;
   score = searchRootList(n, legalRootMoves, helpers);
   return true;
 }

@@ -318,6 +318,10 @@ void printRootLines(int depth, int firstScore, ScoreBound firstBound, const Squa
 // position, the table and every counter are left as they were.
 constexpr int GUI_LINE_MAX = MAX_GENERATION_PLY - 2;
 int guiLine(const SquarePair* line, Move* out, int max);
+// xboard analysis: the protocol's thinking lines show the whole line a GUI
+// is shown (guiLine) instead of the search's first 12 pairs. Set by the
+// main thread between searches.
+extern bool wholeGuiLines;
 // UCI: the last "info" line of a think (depth, score, time, nodes, nps and
 // the best line), printed before its "bestmove" whatever stopped it.
 void printFinalInfoLine();

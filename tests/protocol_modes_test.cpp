@@ -3,6 +3,7 @@
 // the rules that need exact numbers, in process).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <fstream>
@@ -169,6 +170,34 @@ TEST(ProtocolAnalysis, FollowsThePositionAndItsRootMoves) {
   EXPECT_EQ(s.ask("e2e4"), "") << "after exit: still force-like, a move gets no analysis and no reply";
   EXPECT_EQ(s.engine().readFor(300), "");
   EXPECT_EQ(s.ask("."), "") << "no status outside analysis";
+}
+
+// Analysis shows whole lines: the search's line extended from the
+// transposition table as far as it is legal, in the thinking line's own
+// "e2-e4" form; each line is legal move by move, and from depth 9 on the
+// median line has at least 8 moves.
+TEST(ProtocolAnalysis, WholeLines) {
+  const char* const fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+  Session s;
+  EXPECT_EQ(s.ask(std::string("setboard ") + fen), "");
+  EXPECT_EQ(s.ask("sd 11"), "");  // after the set-up, which takes the limit away
+  EXPECT_EQ(s.ask("post"), "");
+  s.engine().writeLine("analyze");
+  const std::string out = untilIdle(s);
+  static const std::regex thinking(R"((^|\n)(\d+) -?\d+ \d+ \d+    ((?:[a-h][1-8]-[a-h][1-8] )+))");
+  std::vector<size_t> deepLengths;
+  for (std::sregex_iterator it(out.begin(), out.end(), thinking), end; it != end; ++it) {
+    std::vector<std::string> moves;
+    const std::string line = (*it)[3];
+    for (size_t at = 0; at + 5 <= line.size(); at += 6) moves.push_back(line.substr(at, 2) + line.substr(at + 3, 2));
+    vtest::setUp(fen);
+    for (const std::string& m : moves) EXPECT_TRUE(vtest::play(m)) << m << " in " << line;
+    if (std::stoi((*it)[2]) >= 9) deepLengths.push_back(moves.size());
+  }
+  ASSERT_FALSE(deepLengths.empty()) << out;
+  std::sort(deepLengths.begin(), deepLengths.end());
+  EXPECT_GE(deepLengths[deepLengths.size() / 2], 8u) << out;
+  EXPECT_EQ(s.ask("exit"), "");
 }
 
 // "." during an endless analysis: the status line at once, the search going
@@ -436,8 +465,42 @@ TEST(ProtocolOptions, GoodAndBadValues) {
       {"option Resign=3", "Error (option Resign takes 0 or 1): option Resign=3\n"},
       {"option Hash=16", "Error (unknown option): option Hash=16\n"},
       {"option", "Error (unknown option): option\n"},
+      {"option MultiPV=2", ""},
+      {"option MultiPV=0", "Error (option MultiPV takes a number from 1 to 256): option MultiPV=0\n"},
+      {"option MultiPV=1", ""},
+      {"option OwnBook=1", ""},
+      {"option OwnBook=2", "Error (option OwnBook takes 0 or 1): option OwnBook=2\n"},
+      {"option OwnBook=0", ""},
+      {"option Book Seed=7", ""},
+      {"option Book Seed=-1", "Error (option Book Seed takes a number from 0 to 2147483647): option Book Seed=-1\n"},
+      {"option Book File=/nonexistent/book.bin",
+       "Error ('/nonexistent/book.bin' cannot be opened, no book is used): option Book File=/nonexistent/book.bin\n"},
+      {"option Book File=", ""},
+      {"bk", " no book\n\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(s.ask(c.line), c.answer) << c.line;
+}
+
+// MultiPV through the option: analysis reports that many root moves at each
+// depth, each a different one, the first the best.
+TEST(ProtocolOptions, MultiPvInAnalysis) {
+  Session s;
+  EXPECT_EQ(s.ask("sd 6"), "");
+  EXPECT_EQ(s.ask("option MultiPV=3"), "");
+  EXPECT_EQ(s.ask("post"), "");
+  s.engine().writeLine("analyze");
+  const std::string out = untilIdle(s);
+  const std::vector<int> depths = lineDepths(out);
+  const std::vector<std::string> firsts = lineFirstMoves(out);
+  ASSERT_EQ(depths.size(), firsts.size());
+  ASSERT_EQ(depths.size(), 18u) << out;  // three lines at each of depths 1..6
+  for (size_t k = 0; k < depths.size(); k += 3) {
+    EXPECT_EQ(depths[k], depths[k + 2]) << out;
+    EXPECT_NE(firsts[k], firsts[k + 1]);
+    EXPECT_NE(firsts[k], firsts[k + 2]);
+    EXPECT_NE(firsts[k + 1], firsts[k + 2]);
+  }
+  EXPECT_EQ(s.ask("exit"), "");
 }
 
 // The strength limit: at 1000 the think ends long before depth 6 (no

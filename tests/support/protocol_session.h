@@ -19,7 +19,11 @@ inline const std::string FEATURES =
     "feature option=\"Elo -spin 1500 1000 2200\"\n"
     "feature option=\"Clear Hash -button\"\n"
     "feature option=\"Move Overhead -spin 0 0 5000\"\n"
+    "feature option=\"MultiPV -spin 1 1 256\"\n"
+    "feature option=\"OwnBook -check 0\"\n"
+    "feature option=\"Book Seed -spin 0 0 2147483647\"\n"
     "feature option=\"Resign -check 0\"\n"
+    "feature option=\"Book File -file \"\n"
     "feature done=1\n";
 
 class Session {
