@@ -344,7 +344,9 @@ TEST(ProtocolPonder, HitGoesOnWithTheClock) {
   const std::string out = g.s.engine().readUntil("  \n", 5000);
   const long long took = msSince(start);
   EXPECT_LT(took, 2000) << "a budget of 6 s / 30, twice at most";
-  EXPECT_GE(took, 150) << "the search goes on until the budget is spent";
+  // The think may end short of its 200 ms (no new iteration past part of
+  // the budget), but not at once, as a hit that moved at once would.
+  EXPECT_GE(took, 50) << "the search goes on with the clock";
   std::smatch m;
   ASSERT_TRUE(std::regex_search(out, m, std::regex("move ([a-h][1-8][a-h][1-8][qrbn]?)  \n$"))) << out;
   for (const int depth : lineDepths(out))
