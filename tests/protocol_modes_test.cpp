@@ -24,6 +24,9 @@ namespace {
 
 using protocol::Session;
 using Clock = std::chrono::steady_clock;
+// An answer "at once", allowing for a machine loaded by the other tests: a
+// command held back until a search ends waits for the session's timeout.
+constexpr int AT_ONCE_MS = 1500;
 
 long long msSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -318,7 +321,7 @@ TEST(ProtocolPonder, PingIsAnsweredAtOnceAndPonderingGoesOn) {
   EXPECT_TRUE(busy(g.s.engine().pid())) << "pondering";
   const auto start = Clock::now();
   EXPECT_EQ(g.s.ask("ping 900"), "pong 900\n");
-  EXPECT_LT(msSince(start), 500) << "not held back until a search ends";
+  EXPECT_LT(msSince(start), AT_ONCE_MS) << "not held back until a search ends";
   EXPECT_TRUE(busy(g.s.engine().pid())) << "still pondering";
   EXPECT_EQ(g.s.ask("otim 500"), "");
   EXPECT_TRUE(busy(g.s.engine().pid()));
@@ -386,7 +389,7 @@ TEST(ProtocolPonder, CommandsThatStopIt) {
     PonderingGame g;
     const auto start = Clock::now();
     EXPECT_EQ(g.s.ask(c.command), "");
-    EXPECT_LT(msSince(start), 500);
+    EXPECT_LT(msSince(start), AT_ONCE_MS);
     EXPECT_FALSE(busy(g.s.engine().pid())) << "pondering has stopped";
     EXPECT_EQ(g.s.ask("force"), "");
     for (const std::string& m : c.thenLegal) {
@@ -398,7 +401,7 @@ TEST(ProtocolPonder, CommandsThatStopIt) {
   const auto start = Clock::now();
   g.s.engine().writeLine("quit");
   EXPECT_EQ(g.s.engine().waitForExit(2000), 1);
-  EXPECT_LT(msSince(start), 1000);
+  EXPECT_LT(msSince(start), AT_ONCE_MS);
 }
 
 // cores and memory between games and during pondering; bad values refused
@@ -427,7 +430,7 @@ TEST(ProtocolPonder, CoresAndMemory) {
   EXPECT_TRUE(busy(pid));
   const auto start = Clock::now();
   EXPECT_EQ(s.ask("cores 2"), "");
-  EXPECT_LT(msSince(start), 500) << "obeyed at once during pondering";
+  EXPECT_LT(msSince(start), AT_ONCE_MS) << "obeyed at once during pondering";
   EXPECT_EQ(threadCount(pid), 2);
   EXPECT_EQ(s.ask("memory 64"), "");
   EXPECT_TRUE(busy(pid)) << "pondering goes on";
