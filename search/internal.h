@@ -60,13 +60,40 @@ inline TransEntry& ttSlot() {
   return transTable[static_cast<uint64_t>((Wide{hashKey} * static_cast<uint64_t>(transTableSize)) >> 64)];
 }
 
+// A search with helpers reads the same table as buckets of two neighbouring
+// entries (TT_BUCKET_ENTRIES), indexed as the slots are, with an age: many
+// threads fill a table fast, and under the one-slot deeper-wins rule the
+// deep entries of earlier searches would keep out the fresh ones. The
+// search's generation goes into the bound field above the bound itself, so
+// the entry's check word covers it. A search on the main thread alone uses
+// the slots, the rule and generation 0, as always.
+constexpr int TT_BUCKET_ENTRIES = 2;
+constexpr int TT_BOUND_MASK = 3;  // the bound kind; the generation lies above
+constexpr int TT_GENERATION_SHIFT = 2;
+constexpr int TT_GENERATIONS = 256;
+// Set by the main thread before a search starts (and its helpers with it),
+// read-only while it runs.
+extern int bucketedTable;
+extern int tableGeneration;  // 1 .. TT_GENERATIONS - 1 while bucketedTable
+// Chooses the layout for the search about to start, and a new generation
+// for a bucketed one.
+void beginTableSearch(bool withHelpers);
+inline TransEntry* ttBucket() {
+  constexpr uint64_t DEFAULT_BUCKETS = static_cast<uint64_t>(TRANS_TABLE_ENTRIES / TT_BUCKET_ENTRIES);
+  if (__builtin_expect(transTableSize == TRANS_TABLE_ENTRIES, 1))
+    return &transTable[TT_BUCKET_ENTRIES * (hashKey % DEFAULT_BUCKETS)];
+  __extension__ typedef unsigned __int128 Wide;
+  const uint64_t buckets = static_cast<uint64_t>(transTableSize / TT_BUCKET_ENTRIES);
+  return &transTable[TT_BUCKET_ENTRIES * static_cast<uint64_t>((Wide{hashKey} * buckets) >> 64)];
+}
+
 // Starts loading the current key's entry into the cache, so that the probe
 // a few hundred instructions later does not wait for memory. A 28-byte entry
-// can straddle two cache lines: both are asked for.
+// can straddle two cache lines (a bucket of two too): both are asked for.
 inline void ttPrefetch() {
-  const char* entry = reinterpret_cast<const char*>(&ttSlot());
-  __builtin_prefetch(entry);
-  __builtin_prefetch(entry + sizeof(TransEntry) - 1);
+  const char* first = reinterpret_cast<const char*>(bucketedTable ? ttBucket() : &ttSlot());
+  __builtin_prefetch(first);
+  __builtin_prefetch(first + (bucketedTable ? TT_BUCKET_ENTRIES : 1) * sizeof(TransEntry) - 1);
 }
 
 // The same for the evaluation cache entry that the evaluation will look at

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eval/eval.h"
+#include "search/internal.h"
 #include "search/search.h"
 
 SearchHooks searchHooks;
@@ -288,15 +289,43 @@ static bool helperSkipsDepth(int helper, int depth) {
 // depths helperSkipsDepth leaves it.
 thread_local uint64_t depthsSearched = 0;
 
+int completedDepth = 0;
+
+// A helper's best move of the iteration under way, as the root accepted it.
+static thread_local CompletedIteration helperCandidate;
+
+static void keepHelperCandidate(int i, int score, ScoreBound bound) {
+  helperCandidate.from = moveStack[i].from;
+  helperCandidate.to = moveStack[i].to;
+  helperCandidate.promotion = moveStack[i].promotion;
+  helperCandidate.score = score;
+  helperCandidate.bound = bound;
+  int k = 0;
+  while (k + 1 < PV_ROW_LENGTH && pvTable[0][k].from != 0) {
+    helperCandidate.line[k] = pvTable[0][k];
+    k++;
+  }
+  helperCandidate.line[k] = {0, 0};
+}
+
 static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
   depthsSearched = 0;
+  if (helper == 0) completedDepth = 0;
   int score = 0;
   bool easyMoveAllowed = true, firstIteration = true;
   const int64_t nodeBudget = strengthNodeBudget();
   const bool quiet = quietSearch || helper != 0;
   const int lines = helper != 0 ? 1 : linesWanted(legalRootMoves);
-  // The iteration's other lines, once its first line has been searched.
+  // The iteration's other lines, once its first line has been searched;
+  // an iteration that ends unstopped is completed: the main thread counts
+  // it, a helper publishes the move it chose in it.
   auto endIteration = [&](int result) {
+    if (searchStopped()) return result;
+    if (helper == 0) {
+      completedDepth = iterationDepth;
+    } else if (helperCandidate.depth == iterationDepth) {
+      publishIteration(helper, helperCandidate);
+    }
     if (lines > 1 && bestLineDepth == iterationDepth) searchOtherLines(n, iterationDepth, lines);
     return result;
   };
@@ -359,8 +388,9 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
         // The window carries the move's bonus; the score shown does not.
         acceptRootLine(0, d, s - bonus, bound, helper != 0);
         if (d >= 6 && !quiet && lines == 1) printThinkingLine(d, s - bonus, bound);
+        if (helper != 0) keepHelperCandidate(0, s, bound), helperCandidate.depth = d;
         if (s > MATE_THRESHOLD) return endIteration(a);
-        if (d >= 5 && legalRootMoves == 1) return a;
+        if (d >= 5 && legalRootMoves == 1) return endIteration(a);
       } else if (s > a) {
         const int old = a;
         a = s;
@@ -375,6 +405,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
           accepted = true;
           const ScoreBound bound = boundAgain(s2, s, s, INFINITE_SCORE);
           acceptRootLine(i, d, s2 - bonus, bound, helper != 0);
+          if (helper != 0) keepHelperCandidate(i, s2, bound), helperCandidate.depth = d;
           moveToFront(i);  // first, so that the thinking line finds its move in record 0
           if (d >= 6 && !quiet && lines == 1) printThinkingLine(d, s2 - bonus, bound);
           if (d >= 3) easyMoveAllowed = false;
@@ -445,6 +476,32 @@ void helperSearch(int helper) {
   iterate(n, legalRootMoves, accepted, helper);
 }
 
+// The move of the search is that of the thread with the deepest completed
+// iteration, the main thread's when no helper went deeper: a helper that
+// skipped to a depth the main thread did not finish has looked further.
+// Its move goes to the front of the root list, and its line and score are
+// the think's report.
+static void takeDeeperHelperResult(int n, int& score) {
+  CompletedIteration deepest;
+  if (!deepestHelperIteration(deepest) || deepest.depth <= completedDepth) return;
+  for (int i = 0; i < n; i++) {
+    const Move& m = moveStack[i];
+    if (m.from != deepest.from || m.to != deepest.to || m.promotion != deepest.promotion || !rootMoveLegal(i))
+      continue;
+    moveToFront(i);
+    int k = 0;
+    while (k + 1 < PV_ROW_LENGTH && deepest.line[k].from != 0) {
+      bestLine[k] = deepest.line[k];
+      k++;
+    }
+    bestLine[k] = {0, 0};
+    bestLineDepth = deepest.depth;
+    bestLineScore = score = deepest.score;
+    bestLineBound = deepest.bound;
+    return;
+  }
+}
+
 // The iterations over a prepared root list with legal moves; the move chosen
 // ends in record 0. Returns the score to announce. The helpers, if any, are
 // stopped on return but may still be unwinding until the end of the
@@ -464,10 +521,13 @@ static int searchRootList(int n, int legalRootMoves, HelperSearch& helpers) {
     // A limited strength searches with the main thread alone: its node
     // budget then means the same search, so the same strength, at every
     // thread count.
-    if (strengthElo == 0) helpers.start();
+    const bool withHelpers = strengthElo == 0 && searchThreads() > 1;
+    beginTableSearch(withHelpers);
+    if (withHelpers) helpers.start();
     score = iterate(n, legalRootMoves, accepted, 0);
     endRootMove();
     helpers.stop();
+    if (withHelpers && accepted && linesWanted(legalRootMoves) == 1) takeDeeperHelperResult(n, score);
   }
 
   // With no iteration, or a stop before any move was taken, the first legal

@@ -50,6 +50,7 @@ constexpr int SEARCH_PLY_LIMIT = MAX_GENERATION_PLY;
 // | engineSide                                           |                                         |
 // | level, movesToGo, wholeBudget, searchStartMs,        | main thread only: its clock, input and  |
 // | bestLine, bestLineDepth, bestLineScore, bestLineBound | report; helpers never read them         |
+// | completedDepth                                       |                                         |
 // | lastThinkScore, lastThinkEnd, searchHooks            |                                         |
 
 // ---- Search state ----
@@ -124,6 +125,9 @@ extern SquarePair bestLine[PV_ROW_LENGTH];
 extern int bestLineDepth;
 extern int bestLineScore;
 extern ScoreBound bestLineBound;
+// The deepest iteration the main thread completed in the last think (its
+// report is a helper's deeper one when a helper completed one).
+extern int completedDepth;
 
 // ---- Several lines (UCI MultiPV) ----
 // The think searches the best multiPv root moves (at most the legal ones)
@@ -241,6 +245,21 @@ struct HelperReport {
   int64_t nodes;
 };
 bool helperReport(int helper, HelperReport& report);
+// The last iteration a helper completed in the current search: its depth
+// (0: none yet), the root move it chose with its line, score and bound.
+struct CompletedIteration {
+  int depth;
+  int from, to, promotion;
+  int score;
+  ScoreBound bound;
+  SquarePair line[PV_ROW_LENGTH];
+};
+// A helper, at the end of each iteration it completes unstopped.
+void publishIteration(int helper, const CompletedIteration& result);
+// The main thread: the deepest iteration a helper has completed in the
+// current search (of equal ones the lowest-numbered helper's); false when
+// none has. Safe while the helpers still run or unwind.
+bool deepestHelperIteration(CompletedIteration& result);
 // Nodes (search and quiescence) the helpers have searched so far in the
 // current search: their own counters, read with relaxed loads.
 int64_t helperNodes();

@@ -35,6 +35,9 @@ struct alignas(64) Helper {
   std::atomic<Counter*> quiescenceNodes{nullptr};
   // What the helper's last search was (written before it counts itself idle).
   HelperReport report{};
+  // Its last completed iteration, published as it searches.
+  std::mutex resultLock;
+  CompletedIteration result{};
 };
 
 Helper* helpers[MAX_SEARCH_THREADS - 1];
@@ -182,6 +185,7 @@ void startHelpers() {
     std::lock_guard<std::mutex> guard(pool.lock);
     // The counts of the last search are gone before the new one is under way.
     for (int i = 0; i < helperCount; i++) {
+      helpers[i]->result.depth = 0;  // the helpers are idle: no lock is needed
       __atomic_store_n(helpers[i]->nodes.load(std::memory_order_relaxed), 0, __ATOMIC_RELAXED);
       __atomic_store_n(helpers[i]->quiescenceNodes.load(std::memory_order_relaxed), 0, __ATOMIC_RELAXED);
     }
@@ -226,4 +230,19 @@ int64_t helperNodes() {
     sum += __atomic_load_n(helpers[i]->nodes.load(std::memory_order_acquire), __ATOMIC_RELAXED) +
            __atomic_load_n(helpers[i]->quiescenceNodes.load(std::memory_order_acquire), __ATOMIC_RELAXED);
   return sum;
+}
+
+void publishIteration(int helper, const CompletedIteration& result) {
+  Helper& h = *helpers[helper - 1];
+  std::lock_guard<std::mutex> guard(h.resultLock);
+  h.result = result;
+}
+
+bool deepestHelperIteration(CompletedIteration& result) {
+  result.depth = 0;
+  for (int i = 0; i < helperCount; i++) {
+    std::lock_guard<std::mutex> guard(helpers[i]->resultLock);
+    if (helpers[i]->result.depth > result.depth) result = helpers[i]->result;
+  }
+  return result.depth > 0;
 }

@@ -1,5 +1,7 @@
 // Transposition table: one directly indexed slot per key remainder, verified
-// by the whole key; deeper results win the slot, equal depth replaces.
+// by the whole key; deeper results win the slot, equal depth replaces. A
+// search with helpers reads the same memory as aged buckets of two entries
+// (search/internal.h).
 //
 // The table is shared by all search threads, without locks. Every field is
 // read and written by itself (relaxed atomic accesses: the races are
@@ -35,18 +37,65 @@ inline uint64_t entryCheck(int32_t bound, int32_t depth, int32_t score, int32_t 
   return scoreAndDepth * 0x9E3779B97F4A7C15ull ^ boundAndMove * 0xC2B2AE3D27D4EB4Full;
 }
 
-// The entry of the current key, each field read once; false when the key
-// it answers to is not the current one.
-inline bool readEntry(TTProbeResult& found) {
-  const TransEntry& e = ttSlot();
+// The entry e, each field read once, when it answers to the current key.
+inline bool readEntry(const TransEntry& e, TTProbeResult& found) {
   const int32_t keyLow = loadField(e.keyLow), keyHigh = loadField(e.keyHigh);
   const int32_t bound = loadField(e.bound), depth = loadField(e.depth), score = loadField(e.score);
   const int32_t from = loadField(e.bestFrom), to = loadField(e.bestTo);
   const uint64_t key = (static_cast<uint32_t>(keyLow) | static_cast<uint64_t>(static_cast<uint32_t>(keyHigh)) << 32) ^
                        entryCheck(bound, depth, score, from, to);
   if (key != hashKey) return false;
-  found = {bound, depth, ttScoreFromStore(score), from, to};
+  found = {bound & TT_BOUND_MASK, depth, ttScoreFromStore(score), from, to};
   return true;
+}
+
+// The entry of the current key: its slot, or either entry of its bucket.
+inline bool readEntry(TTProbeResult& found) {
+  if (!bucketedTable) return readEntry(ttSlot(), found);
+  const TransEntry* bucket = ttBucket();
+  for (int i = 0; i < TT_BUCKET_ENTRIES; i++)
+    if (readEntry(bucket[i], found)) return true;
+  return false;
+}
+
+inline void writeEntry(TransEntry& e, int boundAndGeneration, int depth, int stored, int from, int to) {
+  const uint64_t key = hashKey ^ entryCheck(boundAndGeneration, depth, stored, from, to);
+  storeField(e.keyLow, static_cast<int32_t>(static_cast<uint32_t>(key)));
+  storeField(e.keyHigh, static_cast<int32_t>(static_cast<uint32_t>(key >> 32)));
+  storeField(e.bound, boundAndGeneration);
+  storeField(e.depth, depth);
+  storeField(e.score, stored);
+  storeField(e.bestFrom, from);
+  storeField(e.bestTo, to);
+}
+
+// How many searches ago the entry was written (0: this one).
+inline int entryAge(const TransEntry& e) {
+  return (tableGeneration - (loadField(e.bound) >> TT_GENERATION_SHIFT)) & (TT_GENERATIONS - 1);
+}
+
+// Each generation of age counts as this many plies of depth lost.
+constexpr int AGE_WEIGHT_PLIES = 8;
+
+// The bucket's entry a store of the current key goes to, or nullptr to keep
+// what is there: the key's own entry unless this search left a deeper
+// result there; else the entry worth least, depth weighed against age (an
+// empty entry is worth nothing).
+inline TransEntry* bucketTarget(int depth) {
+  TransEntry* bucket = ttBucket();
+  for (int i = 0; i < TT_BUCKET_ENTRIES; i++)
+    if (ttEntryKey(bucket[i]) == hashKey)
+      return depth < loadField(bucket[i].depth) && entryAge(bucket[i]) == 0 ? nullptr : &bucket[i];
+  TransEntry* victim = &bucket[0];
+  int least = 0;
+  for (int i = 0; i < TT_BUCKET_ENTRIES; i++) {
+    const int worth = loadField(bucket[i].depth) - AGE_WEIGHT_PLIES * entryAge(bucket[i]);
+    if (i == 0 || worth < least) {
+      victim = &bucket[i];
+      least = worth;
+    }
+  }
+  return victim;
 }
 
 }  // namespace
@@ -79,6 +128,16 @@ int ttScoreFromStore(int stored) {
 
 bool ttRead(TTProbeResult& found) { return readEntry(found); }
 
+int bucketedTable = 0;
+int tableGeneration = 0;
+
+void beginTableSearch(bool withHelpers) {
+  bucketedTable = withHelpers && transTableSize >= TT_BUCKET_ENTRIES;
+  if (!withHelpers) return;
+  // Generation 0 is the one-slot table's: the bucketed one runs 1 .. 255.
+  tableGeneration = tableGeneration % (TT_GENERATIONS - 1) + 1;
+}
+
 int ttHashfull() {
   const int sample = transTableSize < 1000 ? static_cast<int>(transTableSize) : 1000;
   if (sample <= 0) return 0;
@@ -102,16 +161,15 @@ thread_local bool ttFrozen;
 
 void ttStore(int depth, int bound, int score, int from, int to) {
   if (ttFrozen) return;
-  TransEntry& e = ttSlot();
-  if (depth < loadField(e.depth)) return;
   const int32_t stored = ttScoreToStore(bound, score);
-  const uint64_t key = hashKey ^ entryCheck(bound, depth, stored, from, to);
-  storeField(e.keyLow, static_cast<int32_t>(static_cast<uint32_t>(key)));
-  storeField(e.keyHigh, static_cast<int32_t>(static_cast<uint32_t>(key >> 32)));
-  storeField(e.bound, bound);
-  storeField(e.depth, depth);
-  storeField(e.score, stored);
-  storeField(e.bestFrom, from);
-  storeField(e.bestTo, to);
+  if (bucketedTable) {
+    TransEntry* e = bucketTarget(depth);
+    if (e == nullptr) return;
+    writeEntry(*e, bound | tableGeneration << TT_GENERATION_SHIFT, depth, stored, from, to);
+  } else {
+    TransEntry& e = ttSlot();
+    if (depth < loadField(e.depth)) return;
+    writeEntry(e, bound, depth, stored, from, to);
+  }
   ttStores++;
 }

@@ -61,6 +61,7 @@ class Search : public testing::Test {
     xboardMode = 0;
     testMode = 0;
     searchPly = 0;
+    beginTableSearch(false);
     releaseHashTables();
   }
   // A fixed-depth think on a fresh position; returns its output.
@@ -179,6 +180,64 @@ TEST_F(Search, TableReplacementIsDepthPreferred) {
   EXPECT_EQ(ttStores, stores + 3);
   ASSERT_TRUE(ttProbe(found));
   EXPECT_EQ(found.depth, 9);
+}
+
+// A search with helpers reads the table as aged buckets of two: two keys of
+// one bucket are both kept; a new key replaces the entry worth least, depth
+// weighed against age; the key's own entry keeps a deeper result of the same
+// search. The one-slot rule is back for a search without helpers.
+TEST_F(Search, BucketedTableWeighsDepthAgainstAge) {
+  vtest::setUp();
+  const uint64_t buckets = static_cast<uint64_t>(transTableSize / TT_BUCKET_ENTRIES);
+  const uint64_t keyA = 0x123456789abcdefULL, keyB = keyA + buckets, keyC = keyB + buckets;
+  TransEntry* bucket = &transTable[TT_BUCKET_ENTRIES * (keyA % buckets)];
+  TTProbeResult found;
+  auto store = [](uint64_t key, int depth, int score) {
+    hashKey = key;
+    ttStore(depth, BOUND_LOWER, score, 35, 55);
+  };
+  auto holds = [&](uint64_t key) {
+    hashKey = key;
+    return ttProbe(found);
+  };
+
+  beginTableSearch(true);
+  store(keyA, 9, 10);
+  store(keyB, 3, 20);
+  EXPECT_TRUE(holds(keyA));
+  EXPECT_EQ(found.bound, BOUND_LOWER) << "the generation stays out of the bound";
+  EXPECT_TRUE(holds(keyB));
+  EXPECT_EQ(found.score, 20);
+  store(keyB, 2, 21);  // shallower, same search: kept
+  EXPECT_TRUE(holds(keyB));
+  EXPECT_EQ(found.depth, 3);
+  store(keyC, 1, 30);  // the shallower of the two makes room
+  EXPECT_TRUE(holds(keyA));
+  EXPECT_FALSE(holds(keyB));
+  EXPECT_TRUE(holds(keyC));
+
+  // Two searches later the deep entry of keyA is worth less than a fresh
+  // shallow one, and a shallower result of its own key replaces it.
+  beginTableSearch(true);
+  store(keyC, 2, 31);
+  beginTableSearch(true);
+  store(keyB, 1, 22);
+  EXPECT_FALSE(holds(keyA));
+  EXPECT_TRUE(holds(keyB));
+  EXPECT_TRUE(holds(keyC));
+  store(keyC, 1, 32);
+  EXPECT_TRUE(holds(keyC));
+  EXPECT_EQ(found.score, 32);
+  EXPECT_EQ(ttEntryKey(bucket[0]) == keyC || ttEntryKey(bucket[1]) == keyC, true);
+
+  // Generations wrap without reaching the one-slot table's 0.
+  for (int i = 0; i < 3 * TT_GENERATIONS; i++) {
+    beginTableSearch(true);
+    ASSERT_GT(tableGeneration, 0);
+    ASSERT_LT(tableGeneration, TT_GENERATIONS);
+  }
+  beginTableSearch(false);
+  EXPECT_EQ(bucketedTable, 0);
 }
 
 // The slot is the remainder of the whole 64-bit key; a never-written slot

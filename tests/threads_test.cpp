@@ -168,6 +168,39 @@ TEST_F(Threads, LastInfoLineCountsEveryThread) {
   }
 }
 
+// A search stopped by a limit plays the move of the deepest iteration any
+// thread completed: when a helper completed a deeper one than the main
+// thread, its move is played and its line, depth and score reported.
+TEST_F(Threads, MoveOfTheDeepestCompletedIteration) {
+  int helperDeeper = 0;
+  auto check = [&](const char* fen, long long nodes) {
+    SCOPED_TRACE(std::string(fen) + ", nodes " + std::to_string(nodes));
+    think(fen, 8, 64, nodes);
+    EXPECT_EQ(undoStack[gamePly].from, bestLine[0].from);
+    EXPECT_EQ(undoStack[gamePly].to, bestLine[0].to);
+    CompletedIteration deepest{};
+    if (!deepestHelperIteration(deepest) || deepest.depth <= completedDepth) {
+      EXPECT_GE(bestLineDepth, completedDepth);
+      return;
+    }
+    helperDeeper++;
+    EXPECT_EQ(bestLineDepth, deepest.depth);
+    EXPECT_EQ(bestLineScore, deepest.score);
+    EXPECT_EQ(undoStack[gamePly].from, deepest.from);
+    EXPECT_EQ(undoStack[gamePly].to, deepest.to);
+    for (int k = 0; k < PV_ROW_LENGTH && deepest.line[k].from != 0; k++) {
+      EXPECT_EQ(bestLine[k].from, deepest.line[k].from) << k;
+      EXPECT_EQ(bestLine[k].to, deepest.line[k].to) << k;
+    }
+  };
+  // Whether a helper ends deeper depends on the timing of the threads: the
+  // rounds go on until one has.
+  for (int round = 0; round < 5 && helperDeeper == 0; round++)
+    for (const char* fen : {ITALIAN, ENDGAME, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"})
+      for (const long long nodes : {200000LL, 400000LL, 800000LL, 1600000LL}) check(fen, nodes);
+  EXPECT_GT(helperDeeper, 0) << "no search ended with a helper deeper than the main thread";
+}
+
 // The helpers' stop leaves no trace: a think ends with the stop flag as the
 // main thread's own search left it, as at one thread (set only when a limit
 // or input stopped it).
