@@ -2,9 +2,14 @@
 // protocol output form, standard input replaced by a pipe that never gets
 // data so that input polling cannot stop them (the bench itself is the
 // engine's, shared with its own "bench" argument). threads N FEN depth|time X:
-// one search with N threads, to a depth or for a time, and its speed.
+// one search with N threads, to a depth or for a time, and its speed (with
+// "hash MB", in a table of that size). depthtime N DEPTH [hash MB]: the
+// time each built-in position takes to DEPTH with N threads, from a new
+// game, and the median.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "eval/eval.h"
 #include "frontend/frontend.h"
@@ -31,14 +36,24 @@ int searchCommand(int argc, char** argv) {
   return 0;
 }
 
+// A table of that size, as the engine's Hash option gives it; 0: the default.
+static bool useTableOf(int hashMb) {
+  if (hashMb == 0 || resizeTransTable((static_cast<long long>(hashMb) << 20) / static_cast<long long>(sizeof(TransEntry))))
+    return true;
+  std::fprintf(stderr, "velmora-tool: not enough memory for a table of %d MB\n", hashMb);
+  return false;
+}
+
 int threadsCommand(int argc, char** argv) {
-  int threads, limit;
-  const char* text = "threads N FEN depth DEPTH | threads N FEN time MS";
-  if (argc != 4 || !parseInt(argv[0], 1, MAX_SEARCH_THREADS, threads)) return usage(text);
+  int threads, limit, hashMb = 0;
+  const char* text = "threads N FEN depth DEPTH | threads N FEN time MS  [hash MB]";
+  if ((argc != 4 && argc != 6) || !parseInt(argv[0], 1, MAX_SEARCH_THREADS, threads)) return usage(text);
   const bool byDepth = std::strcmp(argv[2], "depth") == 0;
   if (!byDepth && std::strcmp(argv[2], "time") != 0) return usage(text);
   if (!parseInt(argv[3], 1, byDepth ? 60 : 100000000, limit)) return usage(text);
+  if (argc == 6 && (std::strcmp(argv[4], "hash") != 0 || !parseInt(argv[5], 1, 4096, hashMb))) return usage(text);
   silenceInput();
+  if (!useTableOf(hashMb)) return 1;
   if (!prepareFixedDepth(argv[1], byDepth ? limit : 64)) return 1;
   if (!byDepth) {
     level = limit;
@@ -57,6 +72,38 @@ int threadsCommand(int argc, char** argv) {
   std::printf("threads %d: depth %d, %lld nodes, %lld ms, %lld nps, move %s%s\n", threads, depthReached, nodes,
               static_cast<long long>(ms), ms > 0 ? static_cast<long long>(nodes * 1000.0 / ms) : 0LL,
               squareName(undoStack[gamePly].from, from), squareName(undoStack[gamePly].to, to));
+  return 0;
+}
+
+int depthTimeCommand(int argc, char** argv) {
+  int threads, depth, hashMb = 0;
+  const char* text = "depthtime N DEPTH [hash MB]";
+  if ((argc != 2 && argc != 4) || !parseInt(argv[0], 1, MAX_SEARCH_THREADS, threads) || !parseInt(argv[1], 1, 60, depth))
+    return usage(text);
+  if (argc == 4 && (std::strcmp(argv[2], "hash") != 0 || !parseInt(argv[3], 1, 4096, hashMb))) return usage(text);
+  silenceInput();
+  if (!useTableOf(hashMb)) return 1;
+  if (!setSearchThreads(threads)) {
+    std::fprintf(stderr, "velmora-tool: not enough memory for %d threads\n", threads);
+    return 1;
+  }
+  std::vector<double> times;
+  long long allNodes = 0;
+  double allMs = 0;
+  int number = 0;
+  for (const TestPosition& p : testPositions) {
+    number++;
+    if (!prepareFixedDepth(p.fen, depth)) return 1;
+    const double ms = silentThink();
+    const long long nodes = nodeCount + quiescenceNodeCount + helperNodes();
+    std::printf("position %d: %.0f ms, %lld nodes\n", number, ms, nodes);
+    times.push_back(ms);
+    allNodes += nodes;
+    allMs += ms;
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("threads %d, depth %d: median %.0f ms, %lld nps\n", threads, depth, times[times.size() / 2],
+              allMs > 0 ? static_cast<long long>(allNodes * 1000.0 / allMs) : 0LL);
   return 0;
 }
 

@@ -15,4 +15,5 @@ int seeCommand(int argc, char** argv);
 int searchCommand(int argc, char** argv);
 int benchCommand(int argc, char** argv);
 int threadsCommand(int argc, char** argv);
+int depthTimeCommand(int argc, char** argv);
 int bookCommand(int argc, char** argv);

@@ -1,5 +1,5 @@
 // velmora-tool: the developer's view into the engine (perft, divide, fen,
-// eval, see, search, bench, threads, book).
+// eval, see, search, bench, threads, depthtime, book).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -37,11 +37,11 @@ int main(int argc, char** argv) {
   } commands[] = {
       {"perft", perftCommand}, {"divide", divideCommand}, {"fen", fenCommand},     {"eval", evalCommand},
       {"see", seeCommand},     {"search", searchCommand}, {"bench", benchCommand},
-      {"threads", threadsCommand}, {"book", bookCommand},
+      {"threads", threadsCommand}, {"depthtime", depthTimeCommand}, {"book", bookCommand},
   };
   connectSearchHooks();
   if (argc >= 2)
     for (const auto& c : commands)
       if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
-  return usage("perft|divide|fen|eval|see|search|bench|threads|book ...");
+  return usage("perft|divide|fen|eval|see|search|bench|threads|depthtime|book ...");
 }

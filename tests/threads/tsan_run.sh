@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Short multi-threaded searches under ThreadSanitizer: the developer's tool
-# with 4 and 8 threads, then a UCI session that changes the thread count
+# with 2, 4, 8 and 15 threads, then a UCI session that changes the thread count
 # between searches, stops an infinite search, ponders with helpers, queues
 # options during a search and starts a new game, and an xboard session that
 # ponders and analyses with helpers and changes their count during both. Any
@@ -10,8 +10,10 @@ set -euo pipefail
 build=${1:?usage: tsan_run.sh BUILD_DIR}
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"
 
+"$build/velmora-tool" threads 2 "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1" time 1500
 "$build/velmora-tool" threads 4 "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4" depth 9
 "$build/velmora-tool" threads 8 "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1" time 1500
+"$build/velmora-tool" threads 15 "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4" time 2000
 
 out=$(
   {
