@@ -231,6 +231,11 @@ static void printProtocolLine(int depth, int score, const SquarePair* line) {
   std::fflush(stdout);
 }
 
+void printAdoptedLine() {
+  if (!xboardMode || uciMode || !showThinking) return;
+  printProtocolLine(bestLineDepth, bestLineScore, bestLine);
+}
+
 void printRootLines(int depth, int firstScore, ScoreBound firstBound, const SquarePair* firstLine,
                     const RootLineReport* others, int count) {
   if (searchStopped() || (xboardMode && !uciMode && !showThinking)) return;

@@ -498,6 +498,7 @@ static void takeDeeperHelperResult(int n, int& score) {
     bestLineDepth = deepest.depth;
     bestLineScore = score = deepest.score;
     bestLineBound = deepest.bound;
+    if (!quietSearch) printAdoptedLine();
     return;
   }
 }

@@ -341,6 +341,10 @@ int guiLine(const SquarePair* line, Move* out, int max);
 // is shown (guiLine) instead of the search's first 12 pairs. Set by the
 // main thread between searches.
 extern bool wholeGuiLines;
+// xboard (with "post"): the thinking line of a helper's deeper iteration,
+// once the think has adopted it as its move (the UCI form shows it in the
+// final info line).
+void printAdoptedLine();
 // UCI: the last "info" line of a think (depth, score, time, nodes, nps and
 // the best line), printed before its "bestmove" whatever stopped it.
 void printFinalInfoLine();
