@@ -274,7 +274,11 @@ static void searchOtherLines(int n, int d, int lines) {
 // is given a block size s and a phase p, and searches depth d only when
 // (d + p) / s is even. The pairs run through the sizes 1, 2, 3, 4 with the
 // phases 0 .. 2s - 1 of each, then start again.
+int helperDepthPattern = HELPER_DEPTHS_BLOCKS;
+
 static bool helperSkipsDepth(int helper, int depth) {
+  if (helperDepthPattern == HELPER_DEPTHS_ALL) return false;
+  if (helperDepthPattern == HELPER_DEPTHS_ALTERNATE) return (depth + helper) % 2 == 0;
   int k = (helper - 1) % 20, size = 1;
   while (k >= 2 * size) {
     k -= 2 * size;

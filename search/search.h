@@ -47,7 +47,7 @@ constexpr int SEARCH_PLY_LIMIT = MAX_GENERATION_PLY;
 // | strengthSeed, parallelSearch, transTable,            | helpers start, never changed until all  |
 // | transTableSize, checkIntervalMask, the keys,         | are idle ("ponderhit" and an xboard     |
 // | hashTableClearings, xboardMode, uciMode, testMode,   | ponder hit change only the clock below) |
-// | engineSide                                           |                                         |
+// | engineSide, helperDepthPattern                       |                                         |
 // | level, movesToGo, wholeBudget, searchStartMs,        | main thread only: its clock, input and  |
 // | bestLine, bestLineDepth, bestLineScore, bestLineBound | report; helpers never read them         |
 // | completedDepth                                       |                                         |
@@ -270,6 +270,12 @@ inline void countNode(Counter& counter) { __atomic_store_n(&counter, counter + 1
 // A helper's search of the root: the iterations without output, clock or
 // move; the helper's number varies the depths it searches.
 void helperSearch(int helper);
+// Which depths the helpers search (a developer's setting, for measuring
+// the patterns against each other; set between searches): blocks of 1 to 4
+// depths with phases by helper number (the engine's), every depth, or every
+// other depth, by the helper number's parity.
+enum { HELPER_DEPTHS_BLOCKS, HELPER_DEPTHS_ALL, HELPER_DEPTHS_ALTERNATE, HELPER_DEPTH_PATTERNS };
+extern int helperDepthPattern;
 
 // ---- Clock and input ----
 int64_t clockMs();

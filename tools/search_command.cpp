@@ -5,7 +5,7 @@
 // one search with N threads, to a depth or for a time, and its speed (with
 // "hash MB", in a table of that size). depthtime N DEPTH [hash MB]: the
 // time each built-in position takes to DEPTH with N threads, from a new
-// game, and the median.
+// game, and the median; "pattern P" sets the depths the helpers search.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -77,10 +77,16 @@ int threadsCommand(int argc, char** argv) {
 
 int depthTimeCommand(int argc, char** argv) {
   int threads, depth, hashMb = 0;
-  const char* text = "depthtime N DEPTH [hash MB]";
-  if ((argc != 2 && argc != 4) || !parseInt(argv[0], 1, MAX_SEARCH_THREADS, threads) || !parseInt(argv[1], 1, 60, depth))
+  const char* text = "depthtime N DEPTH [hash MB] [pattern 0|1|2]";
+  if (argc < 2 || argc % 2 != 0 || !parseInt(argv[0], 1, MAX_SEARCH_THREADS, threads) ||
+      !parseInt(argv[1], 1, 60, depth))
     return usage(text);
-  if (argc == 4 && (std::strcmp(argv[2], "hash") != 0 || !parseInt(argv[3], 1, 4096, hashMb))) return usage(text);
+  for (int i = 2; i < argc; i += 2) {
+    const bool hash = std::strcmp(argv[i], "hash") == 0, pattern = std::strcmp(argv[i], "pattern") == 0;
+    if (!(hash && parseInt(argv[i + 1], 1, 4096, hashMb)) &&
+        !(pattern && parseInt(argv[i + 1], 0, HELPER_DEPTH_PATTERNS - 1, helperDepthPattern)))
+      return usage(text);
+  }
   silenceInput();
   if (!useTableOf(hashMb)) return 1;
   if (!setSearchThreads(threads)) {
