@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "search/internal.h"
 #include "search/search.h"
 
 int64_t searchStartMs;
@@ -47,6 +48,14 @@ bool checkTimeAndInput(bool consolePolling) {
   // A helper neither reads the clock nor looks at input: it tells the main
   // thread how far it has come and stops when the main thread does.
   if (helperThread) return searchStopped();
+  if (parallelSearch && multiPv == 1 && !helpersIdle() && deepestHelperDepth() >= maxDepth) {
+    // A helper has completed the last iteration allowed: the think adopts
+    // its result, and ends as a search to a depth limit ends (with one line;
+    // several lines are the main thread's own).
+    helperReachedDepthLimit = true;
+    setStopSearch(1);
+    return true;
+  }
   if (nodeLimit > 0) {
     // The limit counts the nodes of every search thread.
     if (nodeCount + quiescenceNodeCount + helperNodes() >= nodeLimit) {

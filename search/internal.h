@@ -75,6 +75,10 @@ constexpr int TT_GENERATIONS = 256;
 // read-only while it runs.
 extern int bucketedTable;
 extern int tableGeneration;  // 1 .. TT_GENERATIONS - 1 while bucketedTable
+// Main thread: the current search stopped because a helper completed its
+// last iteration (a depth limit reached, not a stop).
+extern bool helperReachedDepthLimit;
+
 // Chooses the layout for the search about to start, and a new generation
 // for a bucketed one.
 void beginTableSearch(bool withHelpers);

@@ -294,6 +294,7 @@ static bool helperSkipsDepth(int helper, int depth) {
 thread_local uint64_t depthsSearched = 0;
 
 int completedDepth = 0;
+bool helperReachedDepthLimit = false;
 
 // A helper's best move of the iteration under way, as the root accepted it.
 static thread_local CompletedIteration helperCandidate;
@@ -528,9 +529,13 @@ static int searchRootList(int n, int legalRootMoves, HelperSearch& helpers) {
     // thread count.
     const bool withHelpers = strengthElo == 0 && searchThreads() > 1;
     beginTableSearch(withHelpers);
+    helperReachedDepthLimit = false;
     if (withHelpers) helpers.start();
     score = iterate(n, legalRootMoves, accepted, 0);
     endRootMove();
+    // Ended by a helper at the depth limit: the stop flag reads as after a
+    // search that reached its limit by itself.
+    if (helperReachedDepthLimit) setStopSearch(0);
     helpers.stop();
     if (withHelpers && accepted && linesWanted(legalRootMoves) == 1) takeDeeperHelperResult(n, score);
   }

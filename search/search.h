@@ -260,6 +260,9 @@ void publishIteration(int helper, const CompletedIteration& result);
 // current search (of equal ones the lowest-numbered helper's); false when
 // none has. Safe while the helpers still run or unwind.
 bool deepestHelperIteration(CompletedIteration& result);
+// The depth of that iteration (0: none), read at every clock check: once a
+// helper has completed the depth limit, the search has its result.
+int deepestHelperDepth();
 // Nodes (search and quiescence) the helpers have searched so far in the
 // current search: their own counters, read with relaxed loads.
 int64_t helperNodes();

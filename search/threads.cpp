@@ -42,6 +42,8 @@ struct alignas(64) Helper {
 
 Helper* helpers[MAX_SEARCH_THREADS - 1];
 int helperCount = 0;
+// The deepest iteration any helper has completed in the current search.
+std::atomic<int> deepestPublished{0};
 
 // The main thread's position, copied here once per search before the
 // helpers are woken, and not written again until they are all idle.
@@ -186,6 +188,7 @@ void startHelpers() {
     // The counts of the last search are gone before the new one is under way.
     for (int i = 0; i < helperCount; i++) {
       helpers[i]->result.depth = 0;  // the helpers are idle: no lock is needed
+      deepestPublished.store(0, std::memory_order_relaxed);
       __atomic_store_n(helpers[i]->nodes.load(std::memory_order_relaxed), 0, __ATOMIC_RELAXED);
       __atomic_store_n(helpers[i]->quiescenceNodes.load(std::memory_order_relaxed), 0, __ATOMIC_RELAXED);
     }
@@ -234,9 +237,16 @@ int64_t helperNodes() {
 
 void publishIteration(int helper, const CompletedIteration& result) {
   Helper& h = *helpers[helper - 1];
-  std::lock_guard<std::mutex> guard(h.resultLock);
-  h.result = result;
+  {
+    std::lock_guard<std::mutex> guard(h.resultLock);
+    h.result = result;
+  }
+  int seen = deepestPublished.load(std::memory_order_relaxed);
+  while (result.depth > seen && !deepestPublished.compare_exchange_weak(seen, result.depth, std::memory_order_relaxed)) {
+  }
 }
+
+int deepestHelperDepth() { return deepestPublished.load(std::memory_order_relaxed); }
 
 bool deepestHelperIteration(CompletedIteration& result) {
   result.depth = 0;

@@ -201,6 +201,23 @@ TEST_F(Threads, MoveOfTheDeepestCompletedIteration) {
   EXPECT_GT(helperDeeper, 0) << "no search ended with a helper deeper than the main thread";
 }
 
+// A search to a depth ends once any thread has completed that depth: a
+// helper that gets there first ends it with its result, and the think ends
+// as a search that reached its limit (stop flag clear).
+TEST_F(Threads, DepthLimitReachedByAHelperEndsTheSearch) {
+  int endedByHelper = 0;
+  for (int round = 0; round < 5 && endedByHelper == 0; round++)
+    for (const char* fen : {ITALIAN, ENDGAME})
+      for (const int depth : {8, 9, 10}) {
+        SCOPED_TRACE(std::string(fen) + ", depth " + std::to_string(depth));
+        think(fen, 8, depth);
+        EXPECT_EQ(bestLineDepth, depth);
+        EXPECT_EQ(stopSearch, 0);
+        if (completedDepth < depth) endedByHelper++;
+      }
+  EXPECT_GT(endedByHelper, 0) << "no search ended on a helper's last iteration";
+}
+
 // The helpers' stop leaves no trace: a think ends with the stop flag as the
 // main thread's own search left it, as at one thread (set only when a limit
 // or input stopped it).
