@@ -343,7 +343,11 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
         return score;
     } else if (searchStopped()) {
       return score;
-    } else if (d < maxDepth && helperSkipsDepth(helper, d)) {
+    } else if (d + 1 < maxDepth && helperSkipsDepth(helper, d)) {
+      // Under a depth limit the last iteration answers every node below the
+      // root at once (alphaBeta): a helper comes to it from the one before,
+      // as the main thread does, so that its result is as deep as the main
+      // thread's would be.
       continue;
     }
 
