@@ -296,6 +296,16 @@ thread_local uint64_t depthsSearched = 0;
 int completedDepth = 0;
 bool helperReachedDepthLimit = false;
 
+// A line of from, to pairs up to its end pair, within a row's length.
+static void copyLine(SquarePair* to, const SquarePair* from) {
+  int k = 0;
+  while (k + 1 < PV_ROW_LENGTH && from[k].from != 0) {
+    to[k] = from[k];
+    k++;
+  }
+  to[k] = {0, 0};
+}
+
 // A helper's best move of the iteration under way, as the root accepted it.
 static thread_local CompletedIteration helperCandidate;
 
@@ -305,12 +315,7 @@ static void keepHelperCandidate(int i, int score, ScoreBound bound) {
   helperCandidate.promotion = moveStack[i].promotion;
   helperCandidate.score = score;
   helperCandidate.bound = bound;
-  int k = 0;
-  while (k + 1 < PV_ROW_LENGTH && pvTable[0][k].from != 0) {
-    helperCandidate.line[k] = pvTable[0][k];
-    k++;
-  }
-  helperCandidate.line[k] = {0, 0};
+  copyLine(helperCandidate.line, pvTable[0]);
 }
 
 static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
@@ -498,12 +503,7 @@ static void takeDeeperHelperResult(int n, int& score) {
     if (m.from != deepest.from || m.to != deepest.to || m.promotion != deepest.promotion || !rootMoveLegal(i))
       continue;
     moveToFront(i);
-    int k = 0;
-    while (k + 1 < PV_ROW_LENGTH && deepest.line[k].from != 0) {
-      bestLine[k] = deepest.line[k];
-      k++;
-    }
-    bestLine[k] = {0, 0};
+    copyLine(bestLine, deepest.line);
     bestLineDepth = deepest.depth;
     bestLineScore = score = deepest.score;
     bestLineBound = deepest.bound;
