@@ -50,17 +50,16 @@ struct Info {
   std::string bound;  // "", " lowerbound" or " upperbound"
   long long nodes;
   std::string pv;  // " e2e4 e7e5"
-  long long timeMs;  // the engine's own clock
 };
 
 std::vector<Info> infoLines(const std::string& out) {
   static const std::regex line(
-      "info depth (\\d+) seldepth \\d+ score ((?:cp|mate) -?\\d+)((?: lowerbound| upperbound)?) time (\\d+) nodes (\\d+) "
+      "info depth (\\d+) seldepth \\d+ score ((?:cp|mate) -?\\d+)((?: lowerbound| upperbound)?) time \\d+ nodes (\\d+) "
       "nps \\d+ hashfull \\d+ "
       "pv((?: [a-h][1-8][a-h][1-8][qrbn]?)+)\n");
   std::vector<Info> found;
   for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
-    found.push_back({std::stoi((*it)[1]), (*it)[2], (*it)[3], std::stoll((*it)[5]), (*it)[6], std::stoll((*it)[4])});
+    found.push_back({std::stoi((*it)[1]), (*it)[2], (*it)[3], std::stoll((*it)[4]), (*it)[5]});
   return found;
 }
 
@@ -422,12 +421,9 @@ TEST(UciClock, MoveTimeIsUsedToTheOverhead) {
     const std::string out = s.search("go movetime " + std::to_string(movetime));
     const long long ms = elapsedSince(start);
     EXPECT_GE(ms, movetime - 100) << out;
+    // The overhead taken off the budget is UciOptions.MoveOverheadComesOffTheClock's
+    // (in process): through the pipes a loaded machine's delays are larger.
     EXPECT_LT(ms, movetime + TIMING_TOLERANCE_MS) << out;
-    // By the engine's own clock the search ends inside the GUI's limit: the
-    // overhead is kept back for the answer to travel.
-    const std::vector<Info> lines = infoLines(out);
-    ASSERT_FALSE(lines.empty()) << out;
-    EXPECT_LT(lines.back().timeMs, movetime) << out;
   }
 }
 
