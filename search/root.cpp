@@ -269,13 +269,14 @@ static void searchOtherLines(int n, int d, int lines) {
   printRootLines(d, bestLineScore, bestLineBound, bestLine, otherLines, otherLineCount);
 }
 
+int helperDepthPattern = HELPER_DEPTHS_BLOCKS;
+
 // Helpers skip some iterations so that at any moment they spread over
 // neighbouring depths instead of all searching the main thread's: helper k
 // is given a block size s and a phase p, and searches depth d only when
 // (d + p) / s is even. The pairs run through the sizes 1, 2, 3, 4 with the
-// phases 0 .. 2s - 1 of each, then start again.
-int helperDepthPattern = HELPER_DEPTHS_BLOCKS;
-
+// phases 0 .. 2s - 1 of each, then start again. The developer's other
+// patterns: every depth, or every other depth by the helper's parity.
 static bool helperSkipsDepth(int helper, int depth) {
   if (helperDepthPattern == HELPER_DEPTHS_ALL) return false;
   if (helperDepthPattern == HELPER_DEPTHS_ALTERNATE) return (depth + helper) % 2 == 0;
