@@ -952,11 +952,14 @@ TEST(UciThreads, NodeLimitAndCountsOfEveryThread) {
     EXPECT_GE(nodes, n) << n << ": " << out;
     EXPECT_LE(nodes, n + n / 10 + 60000) << n << ": " << out;
   }
-  // A search to a depth: the last line counts at least the nodes of the
-  // line before it (the helpers' nodes included in both).
+  // A search to a depth from an empty table: each line counts at least the
+  // nodes of the line before it (the helpers' nodes included in all). A
+  // helper that completes depth 8 first ends the search, so on a slow machine
+  // the main thread may print few lines; the check holds for any number.
+  EXPECT_EQ(s.ask("ucinewgame"), "");
   const std::vector<Info> lines = infoLines(s.search("go depth 8"));
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_GE(lines.back().nodes, lines[lines.size() - 2].nodes);
+  ASSERT_FALSE(lines.empty());
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_GE(lines[i].nodes, lines[i - 1].nodes) << "line " << i;
 }
 
 // Lines that arrive during a search with helpers: "isready" is answered at
