@@ -90,14 +90,18 @@ std::vector<int> lineDepths(const std::string& out) {
 }
 
 // What the engine prints until its search has ended (it then uses no CPU).
+// Idle means two quiet windows in a row: on a loaded machine a searching
+// engine can be left without a core for one of them.
 std::string untilIdle(Session& s, int timeoutMs = 20000) {
   std::string out;
   const auto start = Clock::now();
-  for (;;) {
+  for (int quiet = 0; quiet < 2;) {
     const long long before = cpuTicks(s.engine().pid());
     out += s.engine().readFor(200);
-    if (cpuTicks(s.engine().pid()) - before <= 1 || msSince(start) > timeoutMs) return out;
+    quiet = cpuTicks(s.engine().pid()) - before <= 1 ? quiet + 1 : 0;
+    if (msSince(start) > timeoutMs) break;
   }
+  return out;
 }
 
 // ---- Analysis ----
