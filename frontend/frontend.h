@@ -242,7 +242,7 @@ void runTestSuite();
 void silenceInput();
 // thinkAndMove with standard output sent to /dev/null; its milliseconds.
 double silentThink();
-constexpr int BENCH_DEFAULT_DEPTH = 9;
+constexpr int BENCH_DEFAULT_DEPTH = 8;
 struct BenchResult {
   long long nodes;
   double ms;

@@ -276,8 +276,8 @@ void applyGoLimits(const GoLimits& g) {
   }
   if (g.mate) {
     // A mate in n moves is found within 2n - 1 plies; the iterations stop
-    // two later (the last iteration of a depth limit is a short one), or at
-    // a smaller depth limit. The search stops as soon as a mate is proven.
+    // two later (room for the pruning near the horizon), or at a smaller
+    // depth limit. The search stops as soon as a mate is proven.
     const int plies = within(2 * std::min<long long>(std::max<long long>(*g.mate, 1), MAX_PLY) + 1, 1, MAX_PLY);
     if (!g.depth || plies < maxDepth) maxDepth = plies;
     level = DEPTH_ONLY_BUDGET_MS;

@@ -68,13 +68,6 @@ int alphaBeta(int alpha, int beta, int depth, int nullAllowed, int inCheck) {
   countNode(nodeCount);
   if (searchPly > selDepth) selDepth = searchPly;
 
-  // The iteration limit answers every node below the root.
-  if (maxDepth < 32) {
-    if (iterationDepth >= maxDepth) return quiescence(alpha, beta, depth, quiescenceCheck);
-  } else if (iterationDepth >= maxDepth - 1) {
-    return evaluate(alpha, beta);
-  }
-
   if (repetition()) return 0;
   if (fiftyCounter >= 100) return 0;
 

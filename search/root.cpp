@@ -349,11 +349,9 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
         return score;
     } else if (searchStopped()) {
       return score;
-    } else if (d + 1 < maxDepth && helperSkipsDepth(helper, d)) {
-      // Under a depth limit the last iteration answers every node below the
-      // root at once (alphaBeta): a helper comes to it from the one before,
-      // as the main thread does, so that its result is as deep as the main
-      // thread's would be.
+    } else if (d < maxDepth && helperSkipsDepth(helper, d)) {
+      // The depth of a limit itself is searched by every helper: one that
+      // skipped past it would sit idle to the end of the search.
       continue;
     }
 

@@ -257,7 +257,7 @@ TEST(EngineArguments, BenchAsTestingFrameworksReadIt) {
 
   const ToolRun standard = runCommand(std::string("'") + engineBinary() + "' bench");
   ASSERT_EQ(standard.status, 0);
-  EXPECT_TRUE(std::regex_match(standard.lines.back(), std::regex("6923939 nodes [0-9]+ nps"))) << standard.lines.back();
+  EXPECT_TRUE(std::regex_match(standard.lines.back(), std::regex("6921419 nodes [0-9]+ nps"))) << standard.lines.back();
 }
 
 TEST(EngineArguments, HelpVersionAndRefusals) {

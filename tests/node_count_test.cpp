@@ -18,13 +18,13 @@ namespace {
 // Nodes (search and quiescence) of `velmora-tool search FEN 5` on each
 // built-in position, in the order of testPositions.
 constexpr long long kDepthFiveNodes[35] = {
-    3946, 10611, 2058, 4663,  13051, 9908,  3382,  4670,  29153, 3089,  18781, 4640,
-    1053, 19367, 2625, 2911,  1479,  5838,  141,   234,   945,   440,   435,   1063,
-    759,  6736,  3148, 8443,  11624, 5338,  10917, 6144,  7833,  2540,  7643,
+    8234, 25579, 3995, 11018, 33814, 32684, 16457, 10672, 58892, 7404, 39545, 9349,
+    1455, 48672, 7161, 8455, 2765, 15227, 299, 758, 1980, 1221, 1045, 3351,
+    1758, 29004, 8532, 20089, 22672, 14780, 27946, 12513, 22445, 6096, 12973,
 };
 // `velmora-tool bench 5`: the same positions one after the other, each with
 // the next game's keys and the previous think's root line in its slots.
-constexpr long long kBenchFiveTotal = 215370;
+constexpr long long kBenchFiveTotal = 528686;
 
 std::string shellQuoted(const std::string& text) {
   std::string quoted = "'";
@@ -76,10 +76,10 @@ TEST_P(Deeper, NodeCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NodeCounts, Deeper,
-                         testing::Values(DeepCase{12, 9, 4026}, DeepCase{18, 9, 1509}, DeepCase{19, 9, 6086},
-                                         DeepCase{20, 9, 11227}, DeepCase{21, 9, 12219},
-                                         DeepCase{22, 9, 6375}, DeepCase{9, 8, 37528},
-                                         DeepCase{0, 8, 44320}),
+                         testing::Values(DeepCase{12, 9, 5888}, DeepCase{18, 9, 2016}, DeepCase{19, 9, 14835},
+                                         DeepCase{20, 9, 23694}, DeepCase{21, 9, 22352},
+                                         DeepCase{22, 9, 11809}, DeepCase{9, 8, 76405},
+                                         DeepCase{0, 8, 118561}),
                          [](const testing::TestParamInfo<DeepCase>& info) {
                            return "position" + std::to_string(info.param.position + 1) + "Depth" +
                                   std::to_string(info.param.depth);

@@ -472,48 +472,34 @@ TEST_F(Search, PlyLimit) {
   searchPly = 0;
 }
 
-// The iteration limit: below 32 the last iteration answers every node with
-// the quiescence score; from 32 on the last two answer with the evaluation.
+// Every iteration is a whole search: whatever the depth limit, a node below
+// the root in the last iterations is searched (more than its own node
+// counted), not answered at once.
 struct LimitCase {
   const char* name;
   int maxDepth;
   int iteration;
-  int answer;  // 0: searched, 1: quiescence, 2: evaluation
 };
 
 void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 
 class IterationLimit : public Search, public testing::WithParamInterface<LimitCase> {};
 
-TEST_P(IterationLimit, NodeAnswer) {
+TEST_P(IterationLimit, LastIterationsAreSearched) {
   const LimitCase& c = GetParam();
-  const char* fen = "r1bqkbnr/pppp1ppp/2n5/4p3/3PP3/5N2/PPP2PPP/RNBQKB1R b KQkq -";
-  vtest::setUp(fen);
+  vtest::setUp("r1bqkbnr/pppp1ppp/2n5/4p3/3PP3/5N2/PPP2PPP/RNBQKB1R b KQkq -");
   prepareNode(1, c.iteration, c.maxDepth);
-  const int q = quiescence(-INFINITE_SCORE, INFINITE_SCORE, 3);
-  const int e = evaluate(-INFINITE_SCORE, INFINITE_SCORE);
-  ASSERT_NE(q, e) << "the position must tell the two answers apart";
-
-  vtest::setUp(fen);
-  prepareNode(1, c.iteration, c.maxDepth);
-  const int s = alphaBeta(-INFINITE_SCORE, INFINITE_SCORE, 3, 1, 2);
-  if (c.answer == 0) {
-    EXPECT_GT(nodeCount, 1);
-  } else {
-    EXPECT_EQ(nodeCount, 1);
-    EXPECT_EQ(s, c.answer == 1 ? q : e);
-  }
+  alphaBeta(-INFINITE_SCORE, INFINITE_SCORE, 3, 1, 2);
+  EXPECT_GT(nodeCount, 1);
   searchPly = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, IterationLimit,
-                         testing::Values(LimitCase{"depthFiveLastIteration", 5, 5, 1},
-                                         LimitCase{"depthFiveEarlierIteration", 5, 4, 0},
-                                         LimitCase{"depth31LastIteration", 31, 31, 1},
-                                         LimitCase{"depth31Earlier", 31, 30, 0},
-                                         LimitCase{"depth32OneBeforeLast", 32, 31, 2},
-                                         LimitCase{"depth32TwoBeforeLast", 32, 30, 0},
-                                         LimitCase{"depth64NextToLast", 64, 63, 2}),
+                         testing::Values(LimitCase{"depthFiveLastIteration", 5, 5},
+                                         LimitCase{"depth31LastIteration", 31, 31},
+                                         LimitCase{"depth32OneBeforeLast", 32, 31},
+                                         LimitCase{"depth64NextToLast", 64, 63},
+                                         LimitCase{"depth64Last", 64, 64}),
                          [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 // Node counts of single searches at ply 1 that reach the depth-dependent
@@ -790,15 +776,6 @@ TEST_F(Search, OneLegalMoveStopsAfterIterationFive) {
   EXPECT_EQ(think("7k/8/8/8/8/8/6q1/K7 w - -", 64, 1), "move a1b1  \n");
   EXPECT_EQ(iterationDepth, 5);
   EXPECT_EQ(gamePly, 1);
-}
-
-// With the last iteration answered by quiescence, a depth-3 think counts one
-// node per root search in iterations 2 and 3 (iteration 1 counts none).
-TEST_F(Search, LastIterationAnswersEveryNodeAtOnce) {
-  think(nullptr, 3, 1);
-  EXPECT_GE(nodeCount, 2 * 20);
-  EXPECT_LE(nodeCount, 4 * 20);
-  EXPECT_EQ(iterationDepth, 4);
 }
 
 // Without an iteration the first legal record of the sorted list is played:

@@ -106,8 +106,7 @@ class Threads : public testing::Test {
 };
 
 // Every helper searches the main thread's root of this search (not the one
-// of the search before), and the helpers spread over different depths up to
-// the two last iterations, which all search.
+// of the search before), and the helpers spread over different depths.
 TEST_F(Threads, HelpersSearchTheRootAtDepthsOfTheirOwn) {
   for (const char* fen : {ITALIAN, ENDGAME}) {
     const Result r = think(fen, 4, 9);
@@ -118,10 +117,6 @@ TEST_F(Threads, HelpersSearchTheRootAtDepthsOfTheirOwn) {
       EXPECT_EQ(report.rootKey, r.rootKey) << fen << ", helper " << helper;
       EXPECT_NE(report.depths, 0u) << fen << ", helper " << helper;
       EXPECT_GT(report.nodes, 0) << fen << ", helper " << helper;
-      // The last iteration of a depth limit answers every node below the
-      // root at once: a helper reaches it from the one before.
-      const bool last = report.depths >> 9 & 1, beforeLast = report.depths >> 8 & 1;
-      EXPECT_TRUE(!last || beforeLast) << fen << ", helper " << helper;
       depthSets.insert(report.depths);
     }
     EXPECT_EQ(depthSets.size(), 3u) << fen << ": each helper skips depths of its own";

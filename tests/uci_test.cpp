@@ -283,7 +283,9 @@ TEST(UciSession, PositionGoesOnOrStartsOver) {
     return Session::lastNodes(s.search(lines + "\ngo depth " + std::to_string(depth)));
   };
   auto kept = [](long long warm, long long cold) { return warm * 10 < cold * 6; };
-  auto emptied = [](long long again, long long cold) { return again * 20 > cold * 19 && again * 20 < cold * 21; };
+  // A new game draws new keys, so an emptied table searches about as many
+  // nodes as the first search, not exactly as many.
+  auto emptied = [](long long again, long long cold) { return again * 20 > cold * 17 && again * 20 < cold * 23; };
 
   const long long cold = nodes(italian, 8);
   nodes(italian, 9);
@@ -377,7 +379,7 @@ TEST(UciSession, BestMoveIsNamedNotPlayed) {
   // No legal move: mated or stalemated.
   EXPECT_EQ(Session::bestMove(s.search(FOOLS_MATE + " d8h4\ngo depth 3")), "0000");
   EXPECT_EQ(Session::bestMove(s.search("position fen k7/2Q5/1K6/8/8/8/8/8 b - - 0 1\ngo depth 4")), "0000");
-  EXPECT_EQ(Session::bestMove(s.search("position fen 7k/P7/8/8/8/8/8/K7 w - - 0 1\ngo depth 7")), "a7a8q");
+  EXPECT_EQ(Session::bestMove(s.search("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo depth 7")), "a1a8");
 }
 
 TEST(UciSession, MoveTimeIsABudgetNotPassed) {
@@ -689,10 +691,10 @@ TEST(UciSession, PonderMovesAndScores) {
     const char* go;
     const char* score;
   } cases[] = {
-      // The last iteration of a depth limit answers every node below the
-      // root by the quiescence search: a mate in one shows from depth 3.
-      {"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 3", "mate 1"},  // a1a8
-      {"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 2", "cp"},
+      // At depth 1 every reply is the quiescence search's, which sees no
+      // mate; from depth 2 the mate in one shows.
+      {"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 2", "mate 1"},  // a1a8
+      {"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 1", "cp"},
       {"position fen k7/8/1K6/8/8/8/8/7R b - - 0 1", "go depth 6", "mate -1"},    // a8b8, h1h8
       {"position fen 7k/8/5K2/8/8/8/8/1R6 w - - 0 1", "go depth 4", "mate 2"},
       {"position fen 7k/8/5K2/8/8/8/8/1R6 w - - 0 1", "go mate 2", "mate 2"},
@@ -704,6 +706,52 @@ TEST(UciSession, PonderMovesAndScores) {
     const std::vector<Info> lines = infoLines(out);
     ASSERT_FALSE(lines.empty()) << c.position << " " << c.go << "\n" << out;
     EXPECT_EQ(lines.back().score.substr(0, std::string(c.score).size()), c.score) << c.position << " " << c.go << "\n" << out;
+  }
+}
+
+// A depth limit is the depth of a whole last iteration: the move and the
+// score of a depth-limited search are those of that depth, not of a shorter
+// look at the last iteration's replies.
+TEST(UciSession, DepthLimitedSearchesGiveTheDepthsResult) {
+  // 99 reversible plies of rook and kings (no position twice): Black, a rook
+  // down, draws by the fifty-move rule with any move but taking the rook.
+  const std::string fiftyMoves =
+        "a1b1 e5d6 b1d1 d6e7 e1d2 e7d7 d1a1 d7c7 a1e1 c7b6 e1e4 b6b5 d2c2 b5a5 e4e5 a5b6 c2b3 b6a7 b3a4 a7b8 "
+        "e5e7 b8a8 e7e1 a8b8 a4b4 b8a8 e1e6 a8a7 e6e2 a7b8 e2c2 b8a7 b4c5 a7a6 c2f2 a6a5 f2c2 a5a4 c5c6 a4a3 "
+        "c2f2 a3b4 c6d7 b4a4 f2f6 a4b5 d7e8 b5b4 e8f7 b4a4 f6f1 a4a3 f1f6 a3b2 f6f4 b2c2 f4e4 c2d3 e4e1 d3d2 "
+        "e1e4 d2c3 f7g8 c3b3 e4h4 b3a2 h4h1 a2b2 h1h8 b2c1 h8h4 c1c2 g8g7 c2b2 h4h6 b2c2 g7h7 c2d1 h6g6 d1e1 "
+        "g6g5 e1d1 h7g8 d1e2 g5b5 e2f1 b5a5 f1g2 a5a4 g2h3 g8g7 h3g2 a4c4 g2h3 g7f8 h3g2 c4b4 g2h3 b4b5";
+  const struct {
+    const char* name;
+    std::string position;
+    const char* go;
+    const char* move;      // the move to play, "" for any
+    const char* notMove;   // a move that must not be played
+    const char* score;
+  } cases[] = {
+      // Nxe5 loses to Qg4 (seen from depth 7); a short last iteration took it.
+      {"trap", "fen r1bqkbnr/pppp1ppp/8/4p3/2BnP3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", "go depth 9", "", "f3e5", "cp"},
+      {"matedSide", "fen 7k/8/2n5/8/8/8/5QR1/7K b - - 0 1", "go depth 12", "", "", "mate -1"},
+      {"repetition", "fen 1n5k/8/8/8/8/8/5QR1/7K w - - 0 1 moves h1h2 b8c6 h2h1", "go depth 12", "c6b8", "", "cp 0"},
+      {"perpetual", "fen 5rk1/5p1p/5Q2/8/K7/8/8/nn5b w - - 0 1", "go depth 16", "", "", "cp 0"},
+      {"fiftyMoves", "fen 8/8/8/4k3/8/8/8/R3K3 w - - 0 1 moves " + fiftyMoves, "go depth 10", "", "", "cp 0"},
+  };
+  Session s;
+  for (const auto& c : cases) {
+    const std::string out = s.search("position " + c.position + "\n" + c.go);
+    const std::vector<Info> lines = infoLines(out);
+    ASSERT_FALSE(lines.empty()) << c.name << "\n" << out;
+    const std::string best = Session::bestMove(out);
+    if (*c.move) {
+      EXPECT_EQ(best, c.move) << c.name << "\n" << out;
+    }
+    EXPECT_NE(best, c.notMove) << c.name << "\n" << out;
+    const std::string score = lines.back().score;
+    if (std::string(c.score) == "cp") {
+      EXPECT_EQ(score.rfind("cp ", 0), 0u) << c.name << "\n" << out;
+    } else {
+      EXPECT_EQ(score, c.score) << c.name << "\n" << out;
+    }
   }
 }
 
