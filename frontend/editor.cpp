@@ -130,6 +130,8 @@ void editBoard() {
   gamePly = 0;
   epSquare = 0;
   sideToMove = WHITE;
+  firstMoveNumber = 1;
+  firstSideToMove = WHITE;
   computeHashKey();
   clearHashTables();
   VELMORA_ASSERT_CONSISTENT();

@@ -2,9 +2,11 @@
 // stretch of the game in which the side to move followed the moves and each
 // colour had one player), and a PGN game or a FEN line read back, checked
 // whole before the current game is replaced.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -82,7 +84,7 @@ std::string pgnText() {
 
   std::vector<PgnGame> games(1);
   games[0].fen = record.startFen;
-  int moveNumber = 1;
+  int moveNumber = std::max(1, std::atoi(fields(record.startFen)[5].c_str()));
   bool numberDue = true;
   for (size_t i = 0; i < record.moves.size(); i++) {
     const GameRecordMove& m = record.moves[i];

@@ -312,7 +312,7 @@ std::string fenText() {
   char name[3];
   fen += ' ';
   fen += epSquare != 0 ? squareName(epSquare, name) : "-";
-  fen += ' ' + std::to_string(fiftyCounter) + " 1";
+  fen += ' ' + std::to_string(fiftyCounter) + ' ' + std::to_string(fullMoveNumber());
   return fen;
 }
 

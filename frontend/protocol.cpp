@@ -666,7 +666,7 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
   } else if (std::strcmp(word, "setboard") == 0) {
     // The position starts right after "setboard" and one blank; a bare
     // "setboard" gives an empty text, which is an illegal position.
-    setupFromFen(std::strlen(line) > 9 ? line + 9 : "");
+    if (!setupGameFromFen(std::strlen(line) > 9 ? line + 9 : "")) std::printf("tellusererror Illegal position\n");
     positionChanged(session);
   } else if (std::strcmp(word, "edit") == 0) {
     editBoard();

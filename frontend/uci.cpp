@@ -156,7 +156,7 @@ static bool startGame(const std::string& fen) {
     newGame();
     return true;
   }
-  return setupFromFenQuietly(fen.c_str());  // the refused text is named by the caller
+  return setupGameFromFen(fen.c_str());  // the refused text is named by the caller
 }
 
 // Plays one move given in UCI coordinates through the user-move rules; it

@@ -1,6 +1,8 @@
 // Set-up from FEN text. A single tolerant left-to-right pass: placement, side,
-// castling and en-passant fields; everything after them is ignored. Castling
-// rights become move counters, since the engine keeps no castling flags.
+// castling, en-passant, half-move clock and full-move number fields (the last
+// two optional: 0 and 1 when missing); anything after them is ignored.
+// Castling rights become move counters, since the engine keeps no castling
+// flags.
 #include <cstdio>
 #include <cstring>
 
@@ -78,9 +80,30 @@ static bool possibleEpSquare(int sq) {
   return sq >= 41 && sq <= 48 && board[sq] == EMPTY && board[sq + 10] == PAWN;
 }
 
+// A run of digits after blanks, as a clock field; `fallback` when the text
+// holds none there. Runs longer than six digits stop growing.
+static int readCounter(const char* text, int n, int& i, int fallback) {
+  while (i < n && text[i] == ' ') i++;
+  if (i >= n || text[i] < '0' || text[i] > '9') return fallback;
+  int value = 0;
+  for (; i < n && text[i] >= '0' && text[i] <= '9'; i++)
+    if (value < 100000) value = 10 * value + (text[i] - '0');
+  return value;
+}
+
 bool setupFromFen(const char* text) {
   if (setupFromFenQuietly(text)) return true;
   std::printf("tellusererror Illegal position\n");
+  return false;
+}
+
+// A position whose side not to move stands in check is none a game can
+// reach (its king could be taken): a game refuses it as it refuses a missing
+// king, with the start position set up instead.
+bool setupGameFromFen(const char* text) {
+  if (!setupFromFenQuietly(text)) return false;
+  if (!isAttacked(kingSquare[sideIndex(-sideToMove)], sideToMove)) return true;
+  setupFromFenQuietly("");  // as for a text without kings: the start position
   return false;
 }
 
@@ -122,6 +145,10 @@ bool setupFromFenQuietly(const char* text) {
       i++;
     }
     epSquare = possibleEpSquare(ep) ? ep : 0;
+    while (i < n && text[i] != ' ') i++;  // the rest of a malformed en-passant field
+    fiftyCounter = readCounter(text, n, i, 0);
+    firstMoveNumber = readCounter(text, n, i, 1);
+    if (firstMoveNumber < 1) firstMoveNumber = 1;
 
     recountMen();
   }
@@ -141,8 +168,9 @@ bool setupFromFenQuietly(const char* text) {
   moveListStart[0] = 0;
   maxDepth = 64;
   searchPly = 0;
-  fiftyCounter = 0;
+  if (!legal) fiftyCounter = 0;
   gamePly = 0;
+  firstSideToMove = sideToMove;
   computeHashKey();
   clearHashTables();
   VELMORA_ASSERT_CONSISTENT();

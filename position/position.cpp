@@ -18,6 +18,8 @@ thread_local int kingSquare[2];
 thread_local uint8_t castled[2];
 thread_local int epSquare;
 thread_local int fiftyCounter;
+thread_local int firstMoveNumber = 1;
+thread_local int firstSideToMove = WHITE;
 thread_local int gamePly;
 thread_local int searchPly;
 thread_local int material[2];
@@ -161,6 +163,8 @@ void newGame() {
   for (int s = 21; s <= 98; s++) moveCounts[s] = 0;
   gamePly = 0;
   fiftyCounter = 0;
+  firstMoveNumber = 1;
+  firstSideToMove = WHITE;
   initZobrist();
   sideToMove = WHITE;
   epSquare = 0;
@@ -288,6 +292,8 @@ void savePosition(PositionWithGame& out) {
   out.fiftyCounter = fiftyCounter;
   out.gamePly = gamePly;
   out.searchPly = searchPly;
+  out.firstMoveNumber = firstMoveNumber;
+  out.firstSideToMove = firstSideToMove;
   std::memcpy(out.material, material, sizeof material);
   std::memcpy(out.pieceCount, pieceCount, sizeof pieceCount);
   std::memcpy(out.pawnCount, pawnCount, sizeof pawnCount);
@@ -308,6 +314,8 @@ void loadPosition(const PositionWithGame& in) {
   fiftyCounter = in.fiftyCounter;
   gamePly = in.gamePly;
   searchPly = in.searchPly;
+  firstMoveNumber = in.firstMoveNumber;
+  firstSideToMove = in.firstSideToMove;
   std::memcpy(material, in.material, sizeof material);
   std::memcpy(pieceCount, in.pieceCount, sizeof pieceCount);
   std::memcpy(pawnCount, in.pawnCount, sizeof pawnCount);

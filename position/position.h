@@ -118,6 +118,11 @@ extern thread_local int epSquare;
 extern thread_local int fiftyCounter;
 extern thread_local int gamePly;
 extern thread_local int searchPly;
+// The full-move number and the side to move of the game's first position
+// (record 0 of the undo stack): 1 and White for a new game, as a FEN gives
+// them for a set-up.
+extern thread_local int firstMoveNumber;
+extern thread_local int firstSideToMove;
 extern thread_local int material[2];
 extern thread_local int pieceCount[2];
 extern thread_local int pawnCount[2];
@@ -311,10 +316,18 @@ inline int sideToMoveInCheck() {
 }
 // False when the text is no legal position: the start position is then set
 // up, as by newGame, and the message "tellusererror Illegal position" is
-// printed (setupFromFenQuietly prints nothing).
+// printed (setupFromFenQuietly and setupGameFromFen print nothing). Both
+// refuse only a text without both kings (the engine's own tests and tools set
+// up any placement); setupGameFromFen, the set-up of a game, also refuses a
+// position whose side not to move stands in check.
 bool setupFromFen(const char* text);
+bool setupGameFromFen(const char* text);
 bool setupFromFenQuietly(const char* text);
 char* squareName(int square, char* out);
+// The full-move number of the position on the board: the first position's,
+// advanced by every move of Black since (a switch of the side to move in
+// between is not counted).
+inline int fullMoveNumber() { return firstMoveNumber + (gamePly + (firstSideToMove == BLACK ? 1 : 0)) / 2; }
 // A move in UCI coordinates: "e2e4", "e7e8q" (castling as the king's move).
 // out must hold 6 bytes.
 char* uciMoveText(int from, int to, int promotion, char* out);
@@ -346,6 +359,8 @@ struct PositionWithGame {
   int fiftyCounter;
   int gamePly;
   int searchPly;
+  int firstMoveNumber;
+  int firstSideToMove;
   int material[2];
   int pieceCount[2];
   int pawnCount[2];

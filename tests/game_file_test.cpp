@@ -247,6 +247,22 @@ TEST(LoadGame, FenLineContinuesFromItsPosition) {
                             console::BLACK_LINE + PROMPT);
 }
 
+// The FEN's half-move clock and move number go on: the next move reaches the
+// fifty-move rule, and the record numbers its moves from the FEN's.
+TEST(LoadGame, FenClocksCarryOn) {
+  TempFolder folder;
+  const std::string file = folder.file("late.fen");
+  writeFile(file, "8/8/8/4k3/8/8/8/R3K3 w - - 99 100\n");
+  Console c;
+  EXPECT_EQ(c.ask("CARGAR " + file), " Partida cargada de " + file + " (0 jugadas)\n" + console::WHITE_LINE + PROMPT);
+  c.ask("DOS");
+  EXPECT_EQ(c.ask("Ta3"), " Tablas por la regla de los cincuenta movimientos (1/2-1/2)\n" + PROMPT);
+  const std::string pgn = c.ask("PGN");
+  EXPECT_NE(pgn.find("[FEN \"8/8/8/4k3/8/8/8/R3K3 w - - 99 100\"]"), std::string::npos) << pgn;
+  EXPECT_NE(pgn.find("\n100. Ra3 {Tablas por la regla de los cincuenta movimientos} 1/2-1/2\n"), std::string::npos)
+      << pgn;
+}
+
 TEST(LoadGame, PgnFromAnotherProgramWithCommentsVariationsAndMarks) {
   TempFolder folder;
   const std::string file = folder.file("other.pgn");

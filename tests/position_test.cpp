@@ -596,6 +596,38 @@ TEST_P(FenFields, FieldsBecomeSideCountersAndEnPassantSquare) {
 INSTANTIATE_TEST_SUITE_P(, FenFields, testing::ValuesIn(kFenCases),
                          [](const testing::TestParamInfo<FenCase>& i) { return std::string(i.param.name); });
 
+// The half-move clock and the full-move number, as written back by the
+// engine's FEN: missing fields are 0 and 1, a move number 0 is move 1, a
+// malformed en-passant field does not shift the clocks, and runs of digits
+// stop growing.
+TEST(FenSetup, ClockFields) {
+  const struct {
+    const char* fen;
+    int fifty, move;
+  } cases[] = {
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 99 80", 99, 80},
+      {"4k3/8/8/8/8/8/8/R3K3 b - -", 0, 1},
+      {"4k3/8/8/8/8/8/8/R3K3 b - - 12", 12, 1},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 0", 0, 1},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d9 7 31", 7, 31},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - x 5", 0, 1},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 99999999999 99999999999", 999999, 999999},
+  };
+  for (const auto& c : cases) {
+    setUp(c.fen);
+    EXPECT_EQ(fiftyCounter, c.fifty) << c.fen;
+    EXPECT_EQ(fullMoveNumber(), c.move) << c.fen;
+  }
+  // Black's moves advance the number; the set-up's clock goes on counting.
+  setUp("4k3/8/8/8/8/8/8/R3K3 b - - 10 40");
+  makeListed("e8d8");
+  EXPECT_EQ(fullMoveNumber(), 41);
+  EXPECT_EQ(fiftyCounter, 11);
+  makeListed("a1a2");
+  EXPECT_EQ(fullMoveNumber(), 41);
+  EXPECT_EQ(fiftyCounter, 12);
+}
+
 TEST(FenSetup, BareKingsHaveNoMaterialAndEveryCounterSet) {
   setUp("8/8/8/8/8/8/8/K6k w - -");
   for (int s = 21; s <= 98; s++)
@@ -621,7 +653,7 @@ TEST(FenSetup, HomeCountersOfKnightsAndBishopsAreReset) {
   EXPECT_EQ(pawnCount[1], 8);
 }
 
-TEST(FenSetup, LaterFieldsAreIgnoredAndTheRestIsKept) {
+TEST(FenSetup, ClocksAreReadAndTheRestIsKept) {
   setUp();
   level = 1234;
   testMode = 1;
@@ -632,7 +664,8 @@ TEST(FenSetup, LaterFieldsAreIgnoredAndTheRestIsKept) {
   maxDepth = 3;
   fiftyCounter = 33;
   setupFromFen("4k3/8/8/8/8/8/8/4K3 b - - 57 90");
-  EXPECT_EQ(fiftyCounter, 0);
+  EXPECT_EQ(fiftyCounter, 57);
+  EXPECT_EQ(fullMoveNumber(), 90);
   EXPECT_EQ(level, 1234);
   EXPECT_EQ(testMode, 1);
   EXPECT_EQ(pieceKeys[8][35], keyTable);
@@ -643,6 +676,8 @@ TEST(FenSetup, LaterFieldsAreIgnoredAndTheRestIsKept) {
   // Without a side field the side to move stays as it was.
   setupFromFen("4k3/8/8/8/8/8/8/4K3");
   EXPECT_EQ(sideToMove, BLACK);
+  EXPECT_EQ(fiftyCounter, 0);
+  EXPECT_EQ(fullMoveNumber(), 1);
   testMode = 0;
 }
 

@@ -85,6 +85,9 @@ TEST(ProtocolSession, Setboard) {
   EXPECT_EQ(s.ask("setboard"), "tellusererror Illegal position\n");
   EXPECT_EQ(s.ask("setboard "), "tellusererror Illegal position\n");
   EXPECT_EQ(s.ask("g1f3"), "");
+  // White to move with Black's king in check from g5: no game reaches it.
+  EXPECT_EQ(s.ask("setboard 5rk1/5p1p/8/6Q1/K7/8/8/nn5b w - - 0 1"), "tellusererror Illegal position\n");
+  EXPECT_EQ(s.ask("e2e4"), "") << "the start position instead";
 }
 
 TEST(ProtocolSession, ThinksOnGo) {

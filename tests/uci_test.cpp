@@ -171,6 +171,9 @@ TEST(UciSession, UnknownAndMalformedLinesChangeNothing) {
       {"position fen 8/8/8/8/8/8/8/K6k x - - 0 1", "info string malformed position fen 8/8/8/8/8/8/8/K6k x - - 0 1\n"},
       {"position fen 8/8/8/8/8/8/8/8 w - - 0 1 moves e2e4", "info string illegal position 8/8/8/8/8/8/8/8 w - - 0 1\n"},
       {"position fen 9/8/8/8/8/8/8/K6k w - - 0 1", "info string illegal position 9/8/8/8/8/8/8/K6k w - - 0 1\n"},
+      // The side not to move in check: its king could be taken.
+      {"position fen 5rk1/5p1p/8/6Q1/K7/8/8/nn5b w - - 0 1",
+       "info string illegal position 5rk1/5p1p/8/6Q1/K7/8/8/nn5b w - - 0 1\n"},
       {"setoption name Contempt value 1 2", "info string unknown option Contempt\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(s.ask(c.line), c.reply) << c.line;
@@ -735,6 +738,9 @@ TEST(UciSession, DepthLimitedSearchesGiveTheDepthsResult) {
       {"repetition", "fen 1n5k/8/8/8/8/8/5QR1/7K w - - 0 1 moves h1h2 b8c6 h2h1", "go depth 12", "c6b8", "", "cp 0"},
       {"perpetual", "fen 5rk1/5p1p/5Q2/8/K7/8/8/nn5b w - - 0 1", "go depth 16", "", "", "cp 0"},
       {"fiftyMoves", "fen 8/8/8/4k3/8/8/8/R3K3 w - - 0 1 moves " + fiftyMoves, "go depth 10", "", "", "cp 0"},
+      // The same from the FEN's own half-move clock: any move of White's
+      // draws, the rook up or not.
+      {"fiftyMoveClock", "fen 8/8/8/4k3/8/8/8/R3K3 w - - 99 80", "go depth 8", "", "", "cp 0"},
   };
   Session s;
   for (const auto& c : cases) {
