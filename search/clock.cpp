@@ -2,10 +2,10 @@
 // waiting command stop the search.
 #include <fcntl.h>
 #include <sys/select.h>
-#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "search/internal.h"
@@ -15,10 +15,11 @@ int64_t searchStartMs;
 int wholeBudget = 0;
 Counter checkIntervalMask = CLOCK_CHECK_NODES - 1;
 
+// A monotonic clock: a change of the system's time (by hand or by a time
+// service) never lengthens or ends a think.
 int64_t clockMs() {
-  timeval tv;
-  gettimeofday(&tv, nullptr);
-  return static_cast<int64_t>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 static int64_t elapsedMs() { return clockMs() - searchStartMs; }
@@ -32,10 +33,10 @@ void startThinkClock() {
   checkIntervalMask = interval - 1;
 }
 
-// UCI: whatever the clock says, the first iteration is searched whole, so
-// that the move named is a searched one. Only input (or a node limit) stops
-// it.
-static bool firstIterationOwed() { return uciMode && iterationDepth <= 1; }
+// Whatever the clock, the node limit or the input says, the first iteration
+// is searched whole, so that every think plays a searched move (it takes a
+// few hundred nodes). A depth limit of 0 runs no iteration at all.
+static bool firstIterationOwed() { return iterationDepth <= 1; }
 
 bool iterationMayStart() {
   if (firstIterationOwed()) return true;
@@ -48,6 +49,7 @@ bool checkTimeAndInput(bool consolePolling) {
   // A helper neither reads the clock nor looks at input: it tells the main
   // thread how far it has come and stops when the main thread does.
   if (helperThread) return searchStopped();
+  if (firstIterationOwed()) return false;
   if (parallelSearch && multiPv == 1 && !helpersIdle() && deepestHelperDepth() >= maxDepth) {
     // A helper has completed the last iteration allowed: the think adopts
     // its result, and ends as a search to a depth limit ends (with one line;
@@ -66,7 +68,7 @@ bool checkTimeAndInput(bool consolePolling) {
     // input keep their own cadence.
     if (nodeCount % CLOCK_CHECK_NODES != 0) return false;
   }
-  if (elapsedMs() >= level && !firstIterationOwed()) {
+  if (elapsedMs() >= level) {
     // Past the budget: stop at once on the first root move of an iteration
     // or near a time control; otherwise allow up to twice the budget.
     if (firstRootMove || movesToGo <= 4 || elapsedMs() > 2 * static_cast<int64_t>(level)) {

@@ -161,7 +161,7 @@ const Scenario SCENARIOS[] = {
     {"SideSwitchAtTheEnd", {FAST, "DOS", "e2e4", "e7e5", "C"}},
     {"TwoSwitchesInARow", {FAST, "DOS", "e2e4", "C", "C", "e7e5", "C", "d7d6"}},
     // GO mid-game: the engine takes over White, the person plays Black.
-    {"GoMidGameChangesThePlayers", {FAST, "e2e4", "GO", "h7h6", "DOS", "a7a6"}},
+    {"GoMidGameChangesThePlayers", {FAST, "e2e4", "GO", "h7h6", "DOS", "c7c6"}},  // c6 blocks Bb5+
     {"EngineAsWhiteFromTheStart", {FAST, "GO", "h7h6"}},
     {"EditedPosition", {FAST, "EDIT\n#\nKe1\nPe7\nRh1\nc\nKa8\nPb7\n.", "DOS", "e7e8q", "a8a7", "h1h7", "C", "GO"}},
     {"TestPositionsThenPlay", {"TEST\n", "C", "FAST", "GO", "DOS", "C"}},

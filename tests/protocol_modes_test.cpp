@@ -143,7 +143,10 @@ TEST(ProtocolAnalysis, FollowsThePositionAndItsRootMoves) {
   first = lineFirstMoves(untilIdle(s));
   ASSERT_FALSE(first.empty());
   EXPECT_NE(first.back(), mate) << "the excluded move is not searched";
-  EXPECT_EQ(s.ask("exclude e2e4"), "Error (not a legal move): exclude e2e4\n");
+  // The refusal, then the analysis searched again (its lines may follow).
+  const std::string refused = s.ask("exclude e2e4");
+  EXPECT_EQ(refused.rfind("Error (not a legal move): exclude e2e4\n", 0), 0u) << refused;
+  untilIdle(s);
   s.engine().writeLine("include all");
   first = lineFirstMoves(untilIdle(s));
   ASSERT_FALSE(first.empty());

@@ -335,6 +335,7 @@ class IterationClock : public Search, public testing::WithParamInterface<Iterati
 
 TEST_P(IterationClock, Rules) {
   const IterationClockCase& c = GetParam();
+  iterationDepth = 2;  // the first iteration is owed whatever the clock
   level = c.level;
   searchStartMs = clockMs() - c.elapsedMs;
   EXPECT_EQ(iterationMayStart(), c.mayStart);
@@ -372,6 +373,7 @@ class StopClock : public Search, public testing::WithParamInterface<StopCase> {}
 TEST_P(StopClock, Rules) {
   const StopCase& c = GetParam();
   xboardMode = 1;  // input is polled; the pipe is empty
+  iterationDepth = 2;
   level = c.level;
   firstRootMove = c.firstRootMove;
   movesToGo = c.movesToGo;
@@ -397,6 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Search, ProtocolInputStopsBeforeTheBudget) {
   xboardMode = 1;
+  iterationDepth = 2;
   level = 10000;
   firstRootMove = 0;
   searchStartMs = clockMs();
@@ -411,6 +414,7 @@ TEST_F(Search, ProtocolInputStopsBeforeTheBudget) {
 // stays unread: it begins the next line.
 TEST_F(Search, ConsoleKeyStopsAndStaysUnread) {
   xboardMode = 0;
+  iterationDepth = 2;
   level = 10000;
   searchStartMs = clockMs();
   stopSearch = 0;
@@ -811,9 +815,34 @@ TEST_P(NoIteration, FirstLegalMoveIsPlayed) {
 
 INSTANTIATE_TEST_SUITE_P(Search, NoIteration,
                          testing::Values(NoIterationCase{"depthZero", 0, 33554432},
-                                         NoIterationCase{"negativeDepth", -3, 33554432},
-                                         NoIterationCase{"noTime", 64, 0}),
+                                         NoIterationCase{"negativeDepth", -3, 33554432}),
                          [](const testing::TestParamInfo<NoIterationCase>& info) { return std::string(info.param.name); });
+
+// Without time (or with a node limit of one) the first iteration is still
+// searched whole, in every mode: the move played is a searched one.
+TEST_F(Search, FirstIterationIsOwedWhateverTheLimits) {
+  for (int mode = 0; mode < 2; mode++) {
+    vtest::setUp("4r2k/p7/8/8/3q4/8/4N3/R3K3 w - -");
+    maxDepth = 64;
+    level = 0;
+    xboardMode = mode;
+    const std::string out = printedBy(thinkAndMove);
+    EXPECT_GT(nodeCount + quiescenceNodeCount, 0) << mode << "\n" << out;
+    EXPECT_EQ(positionInconsistency(), nullptr);
+  }
+  xboardMode = 1;
+  level = 0;
+  nodeLimit = 1;
+  iterationDepth = 1;
+  stopSearch = 0;
+  searchStartMs = clockMs() - 5000;
+  input_.send("ping 1\n");
+  EXPECT_TRUE(iterationMayStart());
+  EXPECT_FALSE(checkTimeAndInput(true)) << "neither the clock, the node limit nor input stops iteration 1";
+  iterationDepth = 2;
+  EXPECT_TRUE(checkTimeAndInput(true));
+  nodeLimit = 0;
+}
 
 // A think whose own move would not fit on the undo stack plays nothing.
 TEST_F(Search, FullUndoStackPlaysNothing) {

@@ -771,6 +771,10 @@ TEST(UciSession, NodeLimitAndSearchMoves) {
     const long long nodes = Session::lastNodes(out);
     EXPECT_GE(nodes, std::min(n, 2LL)) << n << ": " << out;
     EXPECT_LE(nodes, n + n / 20 + 100) << n << ": " << out;
+    // Whatever the budget, iteration 1 is searched whole.
+    const std::vector<Info> lines = infoLines(out);
+    ASSERT_FALSE(lines.empty()) << n << ": " << out;
+    EXPECT_GE(lines.back().depth, 1) << n << ": " << out;
   }
   EXPECT_EQ(s.ask("position startpos"), "");
   for (int i = 0; i < 2; i++) {
