@@ -4,7 +4,10 @@
 // "AUTO", the reply to a user move and "TEST". Every move the engine prints
 // is replayed in process to show that it is legal.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -396,6 +399,60 @@ TEST(ConsoleThink, TestPositionsInOrder) {
                                                  WHITE_LINE + PROMPT)))
       << shown(board);
   releaseHashTables();
+}
+
+}  // namespace
+
+namespace {
+
+// The same depth-limited search through the three interfaces: the console
+// (CARGAR of a FEN file, the level dialogue's depth, GO), xboard (setboard,
+// sd, go) and UCI (position fen, go depth) play the same move. Each set-up
+// empties the tables; the move is the depth's own, so it cannot depend on
+// the interface.
+TEST(DepthSearch, TheThreeInterfacesAgree) {
+  const std::string fen = "r1bqkbnr/pppp1ppp/8/4p3/2BnP3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+  char path[] = "/tmp/velmora-depth-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  std::ofstream(path) << fen << "\n";
+
+  std::string moves[3];
+  {
+    EngineProcess console(engineBinary());
+    for (const std::string& line : std::vector<std::string>{"CARGAR " + std::string(path), "N", "13", "9", "GO"})
+      console.writeLine(line);
+    const std::string out = console.readUntil("\n H-Almacenadas", 60000);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex("Mi jugada: (" + CONSOLE_MOVE + ")"))) << out;
+    moves[0] = coordinates(m[1]);
+  }
+  {
+    EngineProcess xboard(engineBinary());
+    for (const std::string& line :
+         std::vector<std::string>{"xboard", "protover 2", "force", "setboard " + fen, "sd 9", "go"})
+      xboard.writeLine(line);
+    std::string out = xboard.readUntil("\nmove ", 60000);
+    out += xboard.readUntil("\n", 5000);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex("\nmove ([a-h][1-8][a-h][1-8][qrbn]?)"))) << out;
+    moves[1] = m[1];
+  }
+  {
+    EngineProcess uci(engineBinary());
+    for (const std::string& line : std::vector<std::string>{"uci", "position fen " + fen, "go depth 9"})
+      uci.writeLine(line);
+    std::string out = uci.readUntil("bestmove ", 60000);
+    out += uci.readUntil(" ", 5000);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex("bestmove ([a-h][1-8][a-h][1-8][qrbn]?)"))) << out;
+    moves[2] = m[1];
+  }
+  std::remove(path);
+  EXPECT_NE(moves[0], "f3e5") << "the trap";
+  EXPECT_EQ(moves[1], moves[0]) << "xboard and the console";
+  EXPECT_EQ(moves[2], moves[0]) << "UCI and the console";
 }
 
 }  // namespace
