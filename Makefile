@@ -29,6 +29,7 @@ RECORDDIR ?= $(PREFIX)/share/games/velmora
 RECORD := $(RECORDDIR)/installed-folders
 EXE ?=
 
+.DEFAULT_GOAL := all
 .PHONY: all build engine packages-play packages-test play test quick install uninstall deb clean
 
 # A compiler named on the command line or in the environment (CXX=g++) is
