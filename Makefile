@@ -28,6 +28,9 @@ PLUGINDIR ?= $(PREFIX)/share/games/plugins/xboard
 RECORDDIR ?= $(PREFIX)/share/games/velmora
 RECORD := $(RECORDDIR)/installed-folders
 EXE ?=
+# More CMake settings for every build of the engine, the training one too
+# (the Debian package: -DVELMORA_FIXED_ADDRESSES=OFF).
+CMAKE_FLAGS ?=
 
 .DEFAULT_GOAL := all
 .PHONY: all build engine packages-play packages-test play test quick install uninstall deb clean
@@ -62,7 +65,7 @@ endif
 $(PROFILE)/trained: $(ENGINE_FILES)
 	@echo "Profile training: a first build takes a minute or two."
 	rm -rf $(PROFILE)
-	cmake -S . -B $(TRAINING) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_PROFILE_GENERATE=$(PROFILE) $(COMPILER_FLAG)
+	cmake -S . -B $(TRAINING) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_PROFILE_GENERATE=$(PROFILE) $(COMPILER_FLAG) $(CMAKE_FLAGS)
 	cmake --build $(TRAINING) -j $(JOBS) --target velmora-tool
 	$(TRAINING)/velmora-tool bench 7 >/dev/null
 	touch $@
@@ -70,7 +73,7 @@ $(PROFILE)/trained: $(ENGINE_FILES)
 # The default target: the engine alone (no tool, no tests, no test
 # framework), and its copy at EXE when that is given.
 all: $(PROFILE_STAMP)
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF $(PROFILE_FLAG) $(COMPILER_FLAG)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF $(PROFILE_FLAG) $(COMPILER_FLAG) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target velmora
 ifneq ($(EXE),)
 	cp $(BUILD)/velmora $(EXE)
@@ -78,12 +81,12 @@ endif
 
 # Everything: the engine, the tool and the tests.
 build: $(PROFILE_STAMP)
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=ON $(PROFILE_FLAG) $(COMPILER_FLAG)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=ON $(PROFILE_FLAG) $(COMPILER_FLAG) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The engine and the tool alone: no test framework needed.
 engine: $(PROFILE_STAMP)
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF $(PROFILE_FLAG) $(COMPILER_FLAG)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF $(PROFILE_FLAG) $(COMPILER_FLAG) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target velmora velmora-tool
 
 packages-play:
