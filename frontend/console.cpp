@@ -244,21 +244,20 @@ static void announceCheck() {
 }
 
 // The engine thinks and plays; after its move, the end or draw it made, or
-// the check it gives, is announced. A mate the think has announced itself
-// ("... ganan JAQUE MATE") is not repeated; after the think's other mate
-// texts, which end without a line feed, the announcement starts a line of
-// its own.
+// the check it gives, is announced, its mate as the user's is: after the
+// think's own mate text (" blancas ganan JAQUE MATE"), which ends without a
+// line feed, the announcement starts a line of its own.
 static void engineTurn() {
   const int before = gamePly;
   thinkAndMove();
   if (gamePly == before) return;
   playerOfPly[gamePly] = Player::ENGINE;
   const GameEnd end = gameEnd();
-  const bool mateTextPrinted = lastThinkScore >= MATE_ANNOUNCED;
-  if (end == GameEnd::NONE) announceCheck();
-  if (end == GameEnd::NONE || (mateTextPrinted && (end == GameEnd::WHITE_MATES || end == GameEnd::BLACK_MATES)))
+  if (end == GameEnd::NONE) {
+    announceCheck();
     return;
-  if (mateTextPrinted) std::fputs("\n", stdout);
+  }
+  if (lastThinkScore >= MATE_ANNOUNCED) std::fputs("\n", stdout);
   announceGameEnd(end);
 }
 

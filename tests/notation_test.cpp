@@ -585,6 +585,31 @@ TEST(ConsoleNotation, EngineCheckAnnounced) {
   EXPECT_EQ(answer.find(" Jaque\n"), std::string::npos) << answer;
 }
 
+// The engine's mate is announced as the user's, on a line of its own after
+// the think's mate text.
+TEST(ConsoleNotation, EngineMateNamesTheWinner) {
+  const struct {
+    std::vector<std::string> setUp;
+    std::string ending;
+  } cases[] = {
+      {{"EDIT\n# Kg1 Ra1 c Kg8 Pf7 Pg7 Ph7 ."},
+       console::BLACK_LINE + "\n blancas ganan JAQUE MATE   \n Jaque mate: ganan las blancas (1-0)\n" + PROMPT},
+      {{"EDIT\n# Kg1 Pf2 Pg2 Ph2 c Kg8 Ra8 .", "C"},
+       console::WHITE_LINE + "\n negras ganan JAQUE MATE   \n Jaque mate: ganan las negras (0-1)\n" + PROMPT},
+  };
+  for (const auto& t : cases) {
+    Console c;
+    for (const std::string& line : t.setUp) EXPECT_EQ(c.ask(line), PROMPT) << line;
+    EXPECT_EQ(c.ask("N 1"), "Nivel= 1000 segundos\n" + PROMPT);  // a second: no depth limit
+    const std::string think = c.ask("GO");
+    ASSERT_GE(think.size(), t.ending.size()) << think;
+    EXPECT_EQ(think.substr(think.size() - t.ending.size()), t.ending) << think;
+    const std::string pgn = c.ask("PGN");
+    EXPECT_NE(pgn.find(t.ending.find("1-0") != std::string::npos ? "Ra8# 1-0\n" : "Ra1# 0-1\n"), std::string::npos)
+        << pgn;
+  }
+}
+
 TEST(ConsoleNotation, StalemateAndInsufficientMaterialInTwoPlayerMode) {
   Console c;
   EXPECT_EQ(c.ask("EDIT\n#\nKf7\nQg5\nc\nKh8\n."), PROMPT);
