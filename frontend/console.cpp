@@ -301,6 +301,17 @@ static void listMovesCommand() {
   std::printf("%s\n", line.c_str());
 }
 
+std::string hintScoreText(int score) {
+  char text[40];
+  if (score > MATE_THRESHOLD)
+    std::snprintf(text, sizeof text, "mate en %d", (MATE_SCORE - score + 1) / 2);
+  else if (score < -MATE_THRESHOLD)
+    std::snprintf(text, sizeof text, "recibe mate en %d", (MATE_SCORE + score + 1) / 2);
+  else
+    std::snprintf(text, sizeof text, "valoracion %.2f", score / 100.0);
+  return text;
+}
+
 // "PISTA": the move a short search (one second and eight iterations at most,
 // less when the level allows less) would play, named without playing it;
 // board, game and tables stay as they were.
@@ -317,8 +328,8 @@ static void hintCommand() {
     return;
   }
   char coordinates[6];
-  std::printf(" Pista: %s (%s), valoracion %.2f\n", sanText(best, legal, PieceLetters::SPANISH).c_str(),
-              uciMoveText(best.from, best.to, best.promotion, coordinates), score / 100.0);
+  std::printf(" Pista: %s (%s), %s\n", sanText(best, legal, PieceLetters::SPANISH).c_str(),
+              uciMoveText(best.from, best.to, best.promotion, coordinates), hintScoreText(score).c_str());
 }
 
 // "PGN": the game so far as a game record, on the screen.

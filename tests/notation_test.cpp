@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "search/search.h"
 #include "support/console_session.h"
 #include "support/engine_process.h"
 #include "support/position_support.h"
@@ -441,6 +442,39 @@ TEST(ConsoleNotation, HintNamesALegalMoveAndLeavesTheGameAndTheEngineAsTheyWere)
     return c.ask("GO");
   };
   EXPECT_EQ(thinkAfter(true), thinkAfter(false));
+}
+
+// A mate is named in moves, the side to move's or the opponent's; any other
+// score in pawns.
+TEST(HintScore, MatesInMovesOtherScoresInPawns) {
+  const struct {
+    int score;
+    const char* text;
+  } cases[] = {
+      {MATE_SCORE - 1, "mate en 1"},          {MATE_SCORE - 3, "mate en 2"},
+      {MATE_SCORE - 29, "mate en 15"},        {MATE_THRESHOLD + 1, "mate en 49"},
+      {-(MATE_SCORE - 2), "recibe mate en 1"}, {-(MATE_SCORE - 4), "recibe mate en 2"},
+      {MATE_THRESHOLD, "valoracion 319.00"},  {35, "valoracion 0.35"},
+      {-1035, "valoracion -10.35"},           {0, "valoracion 0.00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hintScoreText(c.score), c.text) << c.score;
+}
+
+// The hint of a mate names it in moves, not as a score.
+TEST(ConsoleNotation, HintNamesAMateInMoves) {
+  const struct {
+    const char* edit;
+    const char* reply;  // several moves mate in two
+  } cases[] = {
+      {"EDIT\n# Kg1 Ra1 c Kg8 Pf7 Pg7 Ph7 .", " Pista: Ta8# \\(a1a8\\), mate en 1\n"},
+      {"EDIT\n# Kf6 Rb1 c Kh8 .", " Pista: [RT][a-h1-8]+\\+? \\([a-h][1-8][a-h][1-8]\\), mate en 2\n"},
+  };
+  for (const auto& t : cases) {
+    Console c;
+    EXPECT_EQ(c.ask(t.edit), PROMPT);
+    const std::string reply = c.ask("PISTA");
+    EXPECT_TRUE(std::regex_match(reply, std::regex(t.reply + PROMPT))) << reply;
+  }
 }
 
 TEST(ConsoleNotation, HintMoveIsLegalAndTheBoardStays) {
