@@ -130,27 +130,64 @@ void printBoard() {
 }
 
 // Decimal conversion: leading blanks, optional sign, digits up to the first
-// other character, 0 without digits; values beyond an int stop at its limits.
-static int decimalValue(const char* text) {
-  const long value = std::strtol(text, nullptr, 10);
-  return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+// other character; values beyond an int stop at its limits. False when
+// there are no digits.
+static bool decimalValue(const char* text, int& value, const char** rest = nullptr) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (rest != nullptr) *rest = end;
+  if (end == text) return false;
+  value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+  return true;
+}
+
+// A level or depth answer is a positive number: anything else (no digits,
+// 0, a negative value) would let the engine move without searching.
+static bool positiveAnswer(const char* text, int& value, const char** rest = nullptr) {
+  return decimalValue(text, value, rest) && value >= 1;
+}
+
+// The level dialogue with its first answer given ("N 5", "N 13 6" on the
+// command's own line, or the answer to " Nivel: "): seconds per move, or 13
+// for a fixed depth, whose plies follow on the same line or are asked for.
+// An answer that is no positive number is refused and the level stays.
+static void levelAnswer(const char* answer) {
+  int value;
+  const char* rest;
+  if (!positiveAnswer(answer, value, &rest)) {
+    std::fputs(" Escriba un numero de segundos mayor que 0, o 13 y los plies de una profundidad fija;"
+               " el nivel no cambia\n",
+               stdout);
+    return;
+  }
+  if (value == 13) {
+    // A fixed depth: the time budget of 2^25 ms is so long that in practice
+    // the depth limit ends every think.
+    // The plies may follow after a blank ("13 6"); other text after the
+    // number is ignored, as after any answer.
+    const bool depthOnTheLine = *rest == ' ' || *rest == '\t';
+    while (*rest == ' ' || *rest == '\t') rest++;
+    char plies[ANSWER_BUFFER_SIZE];
+    const char* depthAnswer = depthOnTheLine && *rest != 0 ? rest : readCommand(" Ply: ", plies, ANSWER_BUFFER_SIZE);
+    int depth;
+    if (!positiveAnswer(depthAnswer, depth)) {
+      std::fputs(" Escriba un numero de plies mayor que 0; el nivel no cambia\n", stdout);
+      return;
+    }
+    maxDepth = depth;
+    level = DEPTH_ONLY_BUDGET_MS;
+    return;
+  }
+  // Seconds to milliseconds; the product stops at the limit of an int
+  // instead of overflowing.
+  const long long ms = static_cast<long long>(value) * 1000;
+  level = ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+  std::printf("Nivel= %d segundos\n", level);
 }
 
 void levelDialogue() {
   char answer[ANSWER_BUFFER_SIZE];
-  const int value = decimalValue(readCommand(" Nivel: ", answer, ANSWER_BUFFER_SIZE));
-  if (value == 13) {
-    // A fixed depth: the time budget of 2^25 ms is so long that in practice
-    // the depth limit ends every think.
-    maxDepth = decimalValue(readCommand(" Ply: ", answer, ANSWER_BUFFER_SIZE));
-    level = DEPTH_ONLY_BUDGET_MS;
-    return;
-  }
-  // Seconds to milliseconds; no range check, but the product stops at the
-  // limits of an int instead of overflowing.
-  const long long ms = static_cast<long long>(value) * 1000;
-  level = ms > INT_MAX ? INT_MAX : ms < INT_MIN ? INT_MIN : static_cast<int>(ms);
-  std::printf("Nivel= %d segundos\n", level);
+  levelAnswer(readCommand(" Nivel: ", answer, ANSWER_BUFFER_SIZE));
 }
 
 void takeBackGameMove() {
@@ -207,21 +244,20 @@ static void announceCheck() {
 }
 
 // The engine thinks and plays; after its move, the end or draw it made, or
-// the check it gives, is announced. A mate the think has announced itself
-// ("... ganan JAQUE MATE") is not repeated; after the think's other mate
-// texts, which end without a line feed, the announcement starts a line of
-// its own.
+// the check it gives, is announced, its mate as the user's is: after the
+// think's own mate text (" blancas ganan JAQUE MATE"), which ends without a
+// line feed, the announcement starts a line of its own.
 static void engineTurn() {
   const int before = gamePly;
   thinkAndMove();
   if (gamePly == before) return;
   playerOfPly[gamePly] = Player::ENGINE;
   const GameEnd end = gameEnd();
-  const bool mateTextPrinted = lastThinkScore >= MATE_ANNOUNCED;
-  if (end == GameEnd::NONE) announceCheck();
-  if (end == GameEnd::NONE || (mateTextPrinted && (end == GameEnd::WHITE_MATES || end == GameEnd::BLACK_MATES)))
+  if (end == GameEnd::NONE) {
+    announceCheck();
     return;
-  if (mateTextPrinted) std::fputs("\n", stdout);
+  }
+  if (lastThinkScore >= MATE_ANNOUNCED) std::fputs("\n", stdout);
   announceGameEnd(end);
 }
 
@@ -265,6 +301,17 @@ static void listMovesCommand() {
   std::printf("%s\n", line.c_str());
 }
 
+std::string hintScoreText(int score) {
+  char text[40];
+  if (score > MATE_THRESHOLD)
+    std::snprintf(text, sizeof text, "mate en %d", (MATE_SCORE - score + 1) / 2);
+  else if (score < -MATE_THRESHOLD)
+    std::snprintf(text, sizeof text, "recibe mate en %d", (MATE_SCORE + score + 1) / 2);
+  else
+    std::snprintf(text, sizeof text, "valoracion %.2f", score / 100.0);
+  return text;
+}
+
 // "PISTA": the move a short search (one second and eight iterations at most,
 // less when the level allows less) would play, named without playing it;
 // board, game and tables stay as they were.
@@ -281,8 +328,8 @@ static void hintCommand() {
     return;
   }
   char coordinates[6];
-  std::printf(" Pista: %s (%s), valoracion %.2f\n", sanText(best, legal, PieceLetters::SPANISH).c_str(),
-              uciMoveText(best.from, best.to, best.promotion, coordinates), score / 100.0);
+  std::printf(" Pista: %s (%s), %s\n", sanText(best, legal, PieceLetters::SPANISH).c_str(),
+              uciMoveText(best.from, best.to, best.promotion, coordinates), hintScoreText(score).c_str());
 }
 
 // "PGN": the game so far as a game record, on the screen.
@@ -491,6 +538,7 @@ static const ArgumentCommand argumentCommands[] = {
     {"GUARDAR", saveCommand},
     {"CARGAR", loadCommand},
     {"LIBRO", bookCommand},
+    {"N", levelAnswer},
 };
 
 void obeyConsoleLine(char* line, const char* typed) {
@@ -503,7 +551,8 @@ void obeyConsoleLine(char* line, const char* typed) {
   for (const ArgumentCommand& c : argumentCommands) {
     const size_t n = std::strlen(c.word);
     if (std::strncmp(line, c.word, n) != 0 || (line[n] != ' ' && line[n] != '\t' && line[n] != 0)) continue;
-    // "FUERZA" alone is a command word of its own (full strength).
+    // "FUERZA" alone is a command word of its own (full strength), "N"
+    // alone asks for the level.
     const char* argument = typed + n;
     while (*argument == ' ' || *argument == '\t') argument++;
     c.action(argument);

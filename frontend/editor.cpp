@@ -112,15 +112,18 @@ void editBoard() {
     }
   }
 
-  castled[0] = castled[1] = 1;
   if (!editedPositionLegal()) {
+    // The start position exactly as a new game has it, castling rights
+    // included: nothing of the edit is kept.
     std::printf("ERROR, POSICION ILEGAL \n");
     newGame();
-  } else {
-    // Men placed on occupied squares replaced others: the counters are taken
-    // from the board, not from the placements.
-    recountMen();
+    VELMORA_ASSERT_CONSISTENT();
+    return;
   }
+  // Men placed on occupied squares replaced others: the counters are taken
+  // from the board, not from the placements.
+  recountMen();
+  castled[0] = castled[1] = 1;
   // No castling after an edit; every man counts as moved for the evaluation.
   for (int s = 21; s <= 98; s++) moveCounts[s] = 1;
   moveListStart[0] = 0;

@@ -43,6 +43,10 @@ void printSideToMove();  // " BLANCAS JUEGAN \n\n" / " NEGRAS JUEGAN  \n\n"; sil
 void printHelp();
 void printBoard();  // the diagram, then the side-to-move line (console "D")
 void levelDialogue();  // console "N": level in seconds, or 13 and a depth
+// A hint's score in the console's words, from the side to move's view: a
+// mate in moves ("mate en 2", "recibe mate en 1"), else pawns
+// ("valoracion 0.35").
+std::string hintScoreText(int score);
 // Takes back the newest move on the undo stack (gamePly must be at least 1),
 // with the side to move first set back to that move's opponent, so that a
 // switch of the side to move made since (console "C", protocol "white",

@@ -169,9 +169,15 @@ bool saveGame(const char* path) {
     std::printf(" No se puede escribir el fichero %s: %s\n", path, openFailure(errno));
     return false;
   }
-  const bool written = std::fputs(text.c_str(), f) >= 0;
-  const int error = errno;
-  if (std::fclose(f) != 0 || !written) {
+  // The text sits in the stream's buffer until it is flushed: a full disk
+  // shows only then, so the reason is read after each call that failed.
+  bool failed = std::fputs(text.c_str(), f) < 0 || std::fflush(f) != 0;
+  int error = failed ? errno : 0;
+  if (std::fclose(f) != 0 && !failed) {
+    failed = true;
+    error = errno;
+  }
+  if (failed) {
     std::printf(" No se ha podido escribir el fichero %s: %s\n", path, openFailure(error));
     return false;
   }

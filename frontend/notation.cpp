@@ -38,55 +38,6 @@ std::vector<Move> legalMoves() {
 }
 
 
-static const char SAN_LETTERS[] = " PNBRQK";  // English piece letters by type
-
-std::string sanText(const Move& m, const std::vector<Move>& legal, PieceLetters letters) {
-  // The Spanish letters are the ones the engine writes its own moves with.
-  const char* const letter = letters == PieceLetters::SPANISH ? consolePieceLetters : SAN_LETTERS;
-  std::string text;
-  char name[3];
-  const int type = typeOn(m.from);
-  if (m.castleKind != 0) {
-    text = m.castleKind == CASTLE_KING_SIDE ? "O-O" : "O-O-O";
-  } else if (type == PAWN) {
-    if (m.captured != 0) {
-      text += static_cast<char>('a' + fileOf(m.from) - 1);
-      text += 'x';
-    }
-    text += squareName(m.to, name);
-    if (m.promotion != 0) {
-      text += '=';
-      text += letter[m.promotion];
-    }
-  } else {
-    text += letter[type];
-    // The fewest coordinates of the start square that tell this man from the
-    // others of its kind that reach the same square: the file, else the
-    // rank, else both.
-    bool rival = false, rivalOnFile = false, rivalOnRank = false;
-    for (const Move& o : legal)
-      if (o.to == m.to && o.from != m.from && typeOn(o.from) == type) {
-        rival = true;
-        rivalOnFile |= fileOf(o.from) == fileOf(m.from);
-        rivalOnRank |= rankOf(o.from) == rankOf(m.from);
-      }
-    if (rival && (!rivalOnFile || rivalOnRank)) text += static_cast<char>('a' + fileOf(m.from) - 1);
-    if (rival && rivalOnFile) text += static_cast<char>('0' + rankOf(m.from));
-    if (m.captured != 0) text += 'x';
-    text += squareName(m.to, name);
-  }
-  // Check, and mate when the side then to move has no legal answer.
-  const int ply = searchPly;
-  makeRecord(m);
-  if (sideToMoveInCheck()) text += legalMovesAtPly().empty() ? '#' : '+';
-  takeBack();
-  searchPly = ply;
-  return text;
-}
-
-
-// ---- Reading a typed move ----
-
 // Piece types a letter names, as a set of bits 1 << type. At the console:
 // the English letters K Q R B N, the Spanish R (rey) D (dama) T (torre)
 // A (alfil) C (caballo), and P for a pawn as the engine writes its own moves;
@@ -115,6 +66,59 @@ static int piecesNamed(char letter, Notation notation) {
     default: return 0;
   }
 }
+
+static const char SAN_LETTERS[] = " PNBRQK";  // English piece letters by type
+
+std::string sanText(const Move& m, const std::vector<Move>& legal, PieceLetters letters) {
+  // The Spanish letters are the ones the engine writes its own moves with.
+  const char* const letter = letters == PieceLetters::SPANISH ? consolePieceLetters : SAN_LETTERS;
+  std::string text;
+  char name[3];
+  const int type = typeOn(m.from);
+  if (m.castleKind != 0) {
+    text = m.castleKind == CASTLE_KING_SIDE ? "O-O" : "O-O-O";
+  } else if (type == PAWN) {
+    if (m.captured != 0) {
+      text += static_cast<char>('a' + fileOf(m.from) - 1);
+      text += 'x';
+    }
+    text += squareName(m.to, name);
+    if (m.promotion != 0) {
+      text += '=';
+      text += letter[m.promotion];
+    }
+  } else {
+    text += letter[type];
+    // The fewest coordinates of the start square that tell this man from the
+    // others its letter names that reach the same square: the file, else
+    // the rank, else both. The console reads its "R" as the rey or a rook,
+    // so there a king's move is told from the rooks' too ("Rcd3" when a
+    // rook also goes to d3); a game record's letters name one kind each.
+    const int named =
+        piecesNamed(letter[type], letters == PieceLetters::SPANISH ? Notation::CONSOLE : Notation::PGN);
+    bool rival = false, rivalOnFile = false, rivalOnRank = false;
+    for (const Move& o : legal)
+      if (o.to == m.to && o.from != m.from && (named & 1 << typeOn(o.from)) != 0) {
+        rival = true;
+        rivalOnFile |= fileOf(o.from) == fileOf(m.from);
+        rivalOnRank |= rankOf(o.from) == rankOf(m.from);
+      }
+    if (rival && (!rivalOnFile || rivalOnRank)) text += static_cast<char>('a' + fileOf(m.from) - 1);
+    if (rival && rivalOnFile) text += static_cast<char>('0' + rankOf(m.from));
+    if (m.captured != 0) text += 'x';
+    text += squareName(m.to, name);
+  }
+  // Check, and mate when the side then to move has no legal answer.
+  const int ply = searchPly;
+  makeRecord(m);
+  if (sideToMoveInCheck()) text += legalMovesAtPly().empty() ? '#' : '+';
+  takeBack();
+  searchPly = ply;
+  return text;
+}
+
+
+// ---- Reading a typed move ----
 
 // Piece a pawn becomes: Q D, R T, B A, N C; 0 for any other letter.
 static int promotionNamed(char letter) {

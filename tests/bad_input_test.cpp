@@ -169,7 +169,7 @@ std::vector<BadInput> consoleCases() {
   // Command words are compared with the whole line: any argument makes the
   // line no command, and no move either.
   for (const char* word :
-       {"XBOARD", "Q", "QUIT", "EXIT", "HELP", "AYUDA", "TEST", "NEW", "EDIT", "D", "R", "C", "GO", "AUTO", "DOS", "N"})
+       {"XBOARD", "Q", "QUIT", "EXIT", "HELP", "AYUDA", "TEST", "NEW", "EDIT", "D", "R", "C", "GO", "AUTO", "DOS"})
     for (size_t i = 1; i < ARGUMENTS.size(); i++)
       add(std::string(word) + ARGUMENTS[i].first, word + ARGUMENTS[i].second, REFUSED);
   // The file words with arguments that name no file (the game stays), or
@@ -182,15 +182,24 @@ std::vector<BadInput> consoleCases() {
   }
   add("GUARDARMissing", "GUARDAR",
       " Escriba GUARDAR y el nombre del fichero, por ejemplo: guardar partida.pgn\n" + console::PROMPT);
-  // The level dialogue's answers.
+  // The level dialogue's answers, after " Nivel: " or on the command's own
+  // line ("N 5"); one that is no positive number is refused.
   const std::string level = " Nivel: ";
-  add("LevelMissing", "N\n", level + "Nivel= 0 segundos\n" + console::PROMPT);
-  add("LevelExtra", "N\n5 6 7", level + "Nivel= 5000 segundos\n" + console::PROMPT);
-  add("LevelNegative", "N\n-7", level + "Nivel= -7000 segundos\n" + console::PROMPT);
-  add("LevelHuge", "N\n" + HUGE_NUMBER, level + "Nivel= 2147483647 segundos\n" + console::PROMPT);
-  add("LevelNonNumeric", "N\nabc", level + "Nivel= 0 segundos\n" + console::PROMPT);
-  for (const auto& [suffix, args] : ARGUMENTS)
-    add("Depth" + suffix, "N\n13\n" + args, level + " Ply: " + console::PROMPT);
+  const std::string levelRefused =
+      " Escriba un numero de segundos mayor que 0, o 13 y los plies de una profundidad fija; el nivel no cambia\n" +
+      console::PROMPT;
+  const std::string depthRefused = " Escriba un numero de plies mayor que 0; el nivel no cambia\n" + console::PROMPT;
+  // The replies to each of ARGUMENTS: missing, extra, negative, huge, non-numeric.
+  const std::string levelAnswers[] = {levelRefused, "Nivel= 1000 segundos\n" + console::PROMPT, levelRefused,
+                                      "Nivel= 2147483647 segundos\n" + console::PROMPT, levelRefused};
+  const std::string depthAnswers[] = {depthRefused, console::PROMPT, depthRefused, console::PROMPT, depthRefused};
+  for (size_t i = 0; i < ARGUMENTS.size(); i++) {
+    const auto& [suffix, args] = ARGUMENTS[i];
+    if (i != 1) add("Level" + suffix, "N\n" + args, level + levelAnswers[i]);
+    if (i > 0) add("N" + suffix, "N" + args, levelAnswers[i]);
+    add("Depth" + suffix, "N\n13\n" + args, level + " Ply: " + depthAnswers[i]);
+  }
+  add("LevelExtra", "N\n5 6 7", level + "Nivel= 5000 segundos\n" + console::PROMPT);  // the first number
   // Moves that are none.
   for (const char* move : {"i2i4", "e9e8", "e0e1", "d2d4", "d1h5", "e5e6", "a3a4", "e7e"})
     add(std::string("Move_") + move, move, REFUSED);

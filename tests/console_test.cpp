@@ -75,19 +75,35 @@ std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
 
 // ---- Commands ----
 
+const std::string LEVEL_REFUSED =
+    " Escriba un numero de segundos mayor que 0, o 13 y los plies de una profundidad fija; el nivel no cambia\n";
+const std::string DEPTH_REFUSED = " Escriba un numero de plies mayor que 0; el nivel no cambia\n";
+
 const Transcript COMMAND_CASES[] = {
     {"Help", {{"HELP", HELP_TEXT + PROMPT}, {"help", HELP_TEXT + PROMPT}}},
     {"Ayuda", {{"AYUDA", HELP_TEXT + PROMPT}, {"Ayuda", HELP_TEXT + PROMPT}}},
     {"LevelInSeconds", {{"N", " Nivel: "}, {"5", "Nivel= 5000 segundos\n" + PROMPT}}},
-    {"LevelNegative", {{"n", " Nivel: "}, {"-7", "Nivel= -7000 segundos\n" + PROMPT}}},
-    {"LevelWithoutDigits", {{"N", " Nivel: "}, {"abc", "Nivel= 0 segundos\n" + PROMPT}}},
+    // An answer that is no positive number would have the engine move
+    // without searching: it is refused and the level stays.
+    {"LevelNegativeRefused", {{"n", " Nivel: "}, {"-7", LEVEL_REFUSED + PROMPT}}},
+    {"LevelWithoutDigitsRefused", {{"N", " Nivel: "}, {"cinco", LEVEL_REFUSED + PROMPT}}},
+    {"LevelZeroRefused", {{"N", " Nivel: "}, {"0", LEVEL_REFUSED + PROMPT}}},
+    {"DepthZeroRefused", {{"N", " Nivel: "}, {"13", " Ply: "}, {"0", DEPTH_REFUSED + PROMPT}}},
+    {"DepthWithoutDigitsRefused", {{"N", " Nivel: "}, {"13", " Ply: "}, {"seis", DEPTH_REFUSED + PROMPT}}},
+    // The answers may follow the command on its own line.
+    {"LevelOnTheCommandLine",
+     {{"N 5", "Nivel= 5000 segundos\n" + PROMPT}, {"n\t7", "Nivel= 7000 segundos\n" + PROMPT},
+      {"N cinco", LEVEL_REFUSED + PROMPT}, {"N 0", LEVEL_REFUSED + PROMPT}, {"N -5", LEVEL_REFUSED + PROMPT}}},
+    {"DepthOnTheCommandLine",
+     {{"N 13 6", PROMPT}, {"N 13", " Ply: "}, {"6", PROMPT}, {"N", " Nivel: "}, {"13 4", PROMPT},
+      {"N 13 0", DEPTH_REFUSED + PROMPT}, {"N 13x", " Ply: "}, {"-1", DEPTH_REFUSED + PROMPT}}},
     {"LevelLeadingBlanksTrailingText", {{"N", " Nivel: "}, {"  12x4", "Nivel= 12000 segundos\n" + PROMPT}}},
     {"LevelBeyondAnIntStopsAtItsLimit",
      {{"N", " Nivel: "}, {"99999999999", "Nivel= 2147483647 segundos\n" + PROMPT}}},
     {"LevelThirteenAsksForDepthAndPrintsNothing", {{"N", " Nivel: "}, {"13", " Ply: "}, {"6", PROMPT}}},
     // The answer buffer keeps 23 characters: a 24th (the digit) is dropped
     // with the rest of the line, and is not read as the next command.
-    {"LevelAnswerCutTo23", {{"N", " Nivel: "}, {std::string(23, ' ') + "5", "Nivel= 0 segundos\n" + PROMPT}}},
+    {"LevelAnswerCutTo23", {{"N", " Nivel: "}, {std::string(23, ' ') + "5", LEVEL_REFUSED + PROMPT}}},
     {"LevelAnswerOf23Kept", {{"N", " Nivel: "}, {std::string(22, ' ') + "5", "Nivel= 5000 segundos\n" + PROMPT}}},
     {"DosTwice", {DOS, {"dos", " Jugador-Jugador NO" + PROMPT}, DOS}},
     {"DPrintsStartBoard", {{"D", START_DIAGRAM + WHITE_LINE + PROMPT}}},
@@ -408,11 +424,35 @@ TEST(LevelDialogue, DepthStaysWhenLevelChangesLater) {
   levelDialogue();
   EXPECT_EQ(level, 3000);
   EXPECT_EQ(maxDepth, 6);
-  setStdinText("0\n");
-  levelDialogue();
-  EXPECT_EQ(level, 0);
-  EXPECT_EQ(maxDepth, 6);
+  // Answers that are no positive number change neither.
+  for (const char* refused : {"0\n", "cinco\n", "-5\n", "\n", "13\n0\n", "13\n-3\n", "13\nseis\n"}) {
+    setStdinText(refused);
+    levelDialogue();
+    EXPECT_EQ(level, 3000) << refused;
+    EXPECT_EQ(maxDepth, 6) << refused;
+  }
   releaseHashTables();
+}
+
+// After refused answers the engine thinks at the level set before: a real
+// search to the depth given, never a move chosen without searching.
+TEST(LevelDialogue, RefusedAnswersLeaveTheDepthTheThinkUses) {
+  EngineProcess engine(engineBinary());
+  ASSERT_EQ(engine.readCount(console::FIRST_SCREEN.size()), console::FIRST_SCREEN);
+  auto ask = [&](const std::string& line) {
+    EXPECT_TRUE(engine.writeLine(line));
+    return engine.readUntil(PROMPT, 30000);
+  };
+  EXPECT_EQ(ask("N 13 3"), PROMPT);
+  EXPECT_EQ(ask("N\ncinco"), " Nivel: " + LEVEL_REFUSED + PROMPT);
+  EXPECT_EQ(ask("N 0"), LEVEL_REFUSED + PROMPT);
+  EXPECT_EQ(ask("N -5"), LEVEL_REFUSED + PROMPT);
+  EXPECT_EQ(ask("N\n13\n0"), " Nivel:  Ply: " + DEPTH_REFUSED + PROMPT);
+  const std::string think = ask("GO");
+  EXPECT_NE(think.find("Ply ( 3)"), std::string::npos) << think;
+  EXPECT_EQ(think.find("Ply ( 4)"), std::string::npos) << think;
+  EXPECT_EQ(think.find(" nodos = 0,"), std::string::npos) << think;
+  EXPECT_NE(think.find("Mi jugada: "), std::string::npos) << think;
 }
 
 }  // namespace

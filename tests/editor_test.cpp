@@ -10,6 +10,7 @@
 #include "frontend/frontend.h"
 #include "support/console_session.h"
 #include "support/engine_process.h"
+#include "support/position_support.h"
 #include "support/stdin_text.h"
 
 namespace {
@@ -87,6 +88,13 @@ const Transcript EDITOR_CASES[] = {
                                       idle(std::string(79, 'K')) + PROMPT),
                                  show(TWO_KINGS_AND_PAWN)}},
     {"AlwaysWhiteToMove", {edit("c\n."), show(START_DIAGRAM)}},
+    // After a refused edit the game starts as a new one: both sides castle.
+    {"IllegalEditLeavesCastlingRights",
+     {DOS, edit("#\n.", ILLEGAL_POSITION + PROMPT),
+      {"e2e4", PROMPT}, {"e7e5", PROMPT}, {"g1f3", PROMPT}, {"g8f6", PROMPT}, {"f1c4", PROMPT}, {"f8c5", PROMPT},
+      {"O-O", PROMPT}, {"e8g8", PROMPT},
+      show(diagram({"tcad.tr.", "pppp.ppp", ".....c..", "..a.p...", "..A.P...", ".....C..", "PPPP.PPP",
+                    "TCAD.TR."}))}},
     // Editing ends the game history: nothing to take back, no castling.
     {"HistoryEnded",
      {DOS, {"e2e4", PROMPT}, {"e7e5", PROMPT}, {"e1e2", PROMPT}, edit("."), {"R", WHITE_LINE + PROMPT},
@@ -196,15 +204,26 @@ TEST_F(EditBoard, NoCastlingMovesAfterwards) {
   }
 }
 
+// A refused edit leaves the position a new game makes, castling rights
+// and unmoved men included, whatever the game and the edit were before.
 TEST_F(EditBoard, IllegalPositionGivesTheStartPosition) {
   for (const char* tokens : {"#\n.\n", "#\nKe1\n.\n", "#\nKe1\nc\nKe8\nPb8\n.\n", "Ke2\nQe2\n.\n"}) {
     newGame();
+    ASSERT_TRUE(vtest::play("e2e4"));
+    ASSERT_TRUE(vtest::play("e7e5"));
     edit(tokens);
     EXPECT_EQ(std::memcmp(board, initialBoard, sizeof board), 0) << tokens;
     EXPECT_EQ(kingSquare[0], 25) << tokens;
     EXPECT_EQ(kingSquare[1], 95) << tokens;
     expectCounters(4130, 4130, 7, 7, 8, 8);
-    expectFreshPosition();
+    for (int sq = 21; sq <= 98; sq++) EXPECT_EQ(moveCounts[sq], 0) << tokens << " square " << sq;
+    EXPECT_EQ(castled[0], 0) << tokens;
+    EXPECT_EQ(castled[1], 0) << tokens;
+    EXPECT_EQ(castlingRights(), 15) << tokens;
+    EXPECT_EQ(gamePly, 0) << tokens;
+    EXPECT_EQ(maxDepth, 64) << tokens;
+    EXPECT_EQ(fenText(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1") << tokens;
+    EXPECT_EQ(positionInconsistency(), nullptr) << tokens;
   }
 }
 

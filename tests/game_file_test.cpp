@@ -383,6 +383,18 @@ TEST(SaveGame, NeverOverwritesWithoutSaying) {
   EXPECT_EQ(readFile(file) + "\n" + PROMPT, c.ask("PGN"));
 }
 
+// A device that is always full: the disk-full reason shows when the text
+// is flushed, after the writing call itself has succeeded.
+TEST(SaveGame, FullDiskIsNamed) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  Console c;
+  const std::string question = " El fichero /dev/full ya existe. Escriba SI para sustituirlo: ";
+  ASSERT_TRUE(c.engine().writeLine("GUARDAR /dev/full"));
+  EXPECT_EQ(c.engine().readUntil(question), question);
+  EXPECT_EQ(c.ask("SI"), " No se ha podido escribir el fichero /dev/full: el disco esta lleno\n" + PROMPT);
+  EXPECT_EQ(c.ask("D"), console::START_DIAGRAM + console::WHITE_LINE + PROMPT);
+}
+
 TEST(SaveGame, PathsThatCannotBeWritten) {
   TempFolder folder;
   const std::string plain = folder.file("plain");

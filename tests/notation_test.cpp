@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "search/search.h"
 #include "support/console_session.h"
 #include "support/engine_process.h"
 #include "support/position_support.h"
@@ -32,6 +33,7 @@ const char* const TWO_ROOKS = "4k3/8/8/R7/8/8/8/R3K3 w - -";
 const char* const PINNED_KNIGHT = "4k3/4r3/8/8/8/8/4N3/4K3 w - -";
 const char* const EN_PASSANT = "4k3/8/8/3pP3/8/8/8/4K3 w - d6";
 
+const char* const KING_AND_ROOK = "7k/8/8/8/2K5/5R2/8/8 w - -";  // both go to b3, c3 and d3
 const char* const QUEEN_GAMBIT = "rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq -";  // d4 d5 c4 e6 Nc3 Nf6
 const char* const BISHOP_OR_PAWN_CAPTURE = "4k3/8/8/8/8/2n5/1P6/4BK2 w - -";  // Bxc3 and bxc3
 const char* const QUEEN_OR_PAWN_CAPTURE = "4k3/8/8/4p3/3P4/8/7Q/4K3 w - -";  // Qxe5 and dxe5 (Dxe5)
@@ -98,6 +100,11 @@ const ReadCase READ_CASES[] = {
     {ROOK_AND_KING, "Rf2", SanMatch::ONE, {"e1f2"}},
     {ROOK_AND_KING, "Td1", SanMatch::ONE, {"a1d1"}},
     {ROOK_AND_KING, "Kd1", SanMatch::ONE, {"e1d1"}},
+    {ROOK_AND_KING, "Red1", SanMatch::ONE, {"e1d1"}},  // the king's move as the console writes it
+    {KING_AND_ROOK, "Rd3", SanMatch::SEVERAL, {"c4d3", "f3d3"}},
+    {KING_AND_ROOK, "Rcd3", SanMatch::ONE, {"c4d3"}},
+    {KING_AND_ROOK, "Rfd3", SanMatch::ONE, {"f3d3"}},
+    {KING_AND_ROOK, "Rc4-d3", SanMatch::ONE, {"c4d3"}},  // the engine's own notation
     {ROOK_AND_KING, "Rd1", SanMatch::ONE, {"a1d1"}, Notation::PGN},  // a game record's R is a rook
     {ROOK_AND_KING, "Td1", SanMatch::NOT_A_MOVE, {}, Notation::PGN},  // and it has no Spanish letters
     {CASTLES, "O-O", SanMatch::ONE, {"e1g1"}},
@@ -171,6 +178,18 @@ const WriteCase WRITE_CASES[] = {
     {"8/k7/8/8/7Q/8/2K5/4Q2Q w - -", "e1e4", "Qee4", "Dee4"},
     {"8/k7/8/8/7Q/8/2K5/4Q2Q w - -", "h1e4", "Qh1e4", "Dh1e4"},  // file and rank both needed
     {"4k3/8/8/8/8/8/8/4K3 w - -", "e1f2", "Kf2", "Rf2"},
+    // The console's "R" is the rey or a rook: a king's move to a square a
+    // rook also reaches names the king's file, else its rank, else both.
+    {KING_AND_ROOK, "c4d3", "Kd3", "Rcd3"},
+    {KING_AND_ROOK, "f3d3", "Rd3", "Td3"},
+    {KING_AND_ROOK, "c4b3", "Kb3", "Rcb3"},
+    {KING_AND_ROOK, "c4c3", "Kc3", "Rcc3"},
+    {KING_AND_ROOK, "c4c5", "Kc5", "Rc5"},
+    {"7k/8/8/8/2K5/2R5/8/8 w - -", "c4d3", "Kd3", "R4d3"},
+    {"7k/8/8/8/2K5/2R5/8/8 w - -", "c3d3", "Rd3", "Td3"},
+    {"7k/8/8/8/2KR4/2R5/8/8 w - -", "c4d3", "Kd3", "Rc4d3"},
+    {ROOK_AND_KING, "e1d1", "Kd1", "Red1"},
+    {ROOK_AND_KING, "a1d1", "Rd1", "Td1"},
     {BISHOP_OR_PAWN_CAPTURE, "e1c3", "Bxc3", "Axc3"},
     {BISHOP_OR_PAWN_CAPTURE, "b2c3", "bxc3", "bxc3"},
     {CASTLES, "e1g1", "O-O", "O-O"},
@@ -199,9 +218,14 @@ TEST_P(WrittenMoves, StandardNotationWithMarks) {
   EXPECT_EQ(sanText(*move, legal), c.san);
   EXPECT_EQ(vtest::PositionSnapshot::take().firstDifference(before), "") << c.move;
   EXPECT_EQ(sanText(*move, legal, PieceLetters::SPANISH), c.spanish);
-  // What is written reads back as that move alone.
-  for (const std::string& text : {sanText(*move, legal), std::string(c.spanish)}) {
-    const SanMatch back = matchTypedMove(text.c_str());
+  // What is written reads back as that move alone: the console's letters at
+  // the console, the English ones in a game record and, but for an "R" that
+  // a king could also fit, at the console.
+  for (const auto& [text, notation] : {std::make_pair(std::string(c.spanish), Notation::CONSOLE),
+                                       std::make_pair(std::string(c.san), Notation::PGN),
+                                       std::make_pair(std::string(c.san), Notation::CONSOLE)}) {
+    const SanMatch back = matchTypedMove(text.c_str(), notation);
+    if (notation == Notation::CONSOLE && text == c.san && text[0] == 'R' && back.kind == SanMatch::SEVERAL) continue;
     ASSERT_EQ(back.kind, SanMatch::ONE) << text;
     EXPECT_EQ(vtest::moveText(back.moves[0]), c.move);
   }
@@ -211,8 +235,9 @@ INSTANTIATE_TEST_SUITE_P(Notation, WrittenMoves, testing::ValuesIn(WRITE_CASES))
 
 // Every legal move of the positions a perft walk reaches, written and read
 // back, is itself and nothing else: in English letters as a game record
-// reads it, and at the console in both letters, where only "R" (a rook or
-// the rey) may also fit a second move.
+// reads it, and at the console in the console's letters. Only the English
+// "R" (a rook, which the console also reads as the rey) may fit a second
+// move there.
 void everyMoveReadsBack(int depth) {
   const std::vector<Move> legal = legalMoves();
   for (const Move& m : legal) {
@@ -224,14 +249,13 @@ void everyMoveReadsBack(int depth) {
     };
     const std::vector<std::string> alone = {vtest::moveText(m)};
     ASSERT_EQ(readBack(english, Notation::PGN), alone) << english << " in " << fenText();
-    for (const std::string& text : {english, spanish}) {
-      const std::vector<std::string> read = readBack(text, Notation::CONSOLE);
-      if (text[0] == 'R') {
-        ASSERT_NE(std::find(read.begin(), read.end(), vtest::moveText(m)), read.end()) << text << " in " << fenText();
-        ASSERT_LE(read.size(), 2u) << text << " in " << fenText();
-      } else {
-        ASSERT_EQ(read, alone) << text << " in " << fenText();
-      }
+    ASSERT_EQ(readBack(spanish, Notation::CONSOLE), alone) << spanish << " in " << fenText();
+    const std::vector<std::string> read = readBack(english, Notation::CONSOLE);
+    if (english[0] == 'R') {
+      ASSERT_NE(std::find(read.begin(), read.end(), vtest::moveText(m)), read.end()) << english << " in " << fenText();
+      ASSERT_LE(read.size(), 2u) << english << " in " << fenText();
+    } else {
+      ASSERT_EQ(read, alone) << english << " in " << fenText();
     }
     if (depth > 1) {
       ASSERT_TRUE(playLegalMove(m));
@@ -244,7 +268,10 @@ void everyMoveReadsBack(int depth) {
 
 TEST(Notation, EveryLegalMoveWrittenReadsBackAsItself) {
   for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
-                          "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - -", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -"}) {
+                          "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - -", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+                          // kings among rooks, where the console's "R" names both
+                          "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "8/8/3k4/2r1r3/8/2R1R3/3K4/8 w - -",
+                          KING_AND_ROOK}) {
     vtest::setUp(fen);
     everyMoveReadsBack(2);
   }
@@ -340,6 +367,22 @@ TEST(ConsoleNotation, MoveThatLeavesTheKingAttackedIsRefused) {
   EXPECT_EQ(c.ask("D"), before);
 }
 
+// The moves JUGADAS lists are typed back as shown: the king among rooks
+// with its file, the rook by its own letter.
+TEST(ConsoleNotation, LegalMovesOfAKingAmongRooksReadBack) {
+  Console c;
+  EXPECT_EQ(c.ask("EDIT\n#\nKc4\nRf3\nc\nKh8\n."), PROMPT);
+  EXPECT_EQ(c.ask("DOS"), DOS_REPLY);
+  const std::string list = c.ask("JUGADAS");
+  EXPECT_EQ(list,
+            " Jugadas legales (22):\n Rb4 Rb5 Rc5 Rcb3 Rcc3 Rcd3 Rd4 Rd5 Ta3 Tb3 Tc3 Td3 Te3 Tf1 Tf2 Tf4 Tf5\n"
+            " Tf6 Tf7 Tf8+ Tg3 Th3+\n" +
+                PROMPT);
+  EXPECT_EQ(c.ask("Rcd3"), PROMPT);
+  const std::string pgn = c.ask("PGN");
+  EXPECT_NE(pgn.find("\n1. Kd3 *\n"), std::string::npos) << pgn;
+}
+
 TEST(ConsoleNotation, LegalMovesAtTheStart) {
   Console c;
   EXPECT_EQ(c.ask("JUGADAS"),
@@ -399,6 +442,39 @@ TEST(ConsoleNotation, HintNamesALegalMoveAndLeavesTheGameAndTheEngineAsTheyWere)
     return c.ask("GO");
   };
   EXPECT_EQ(thinkAfter(true), thinkAfter(false));
+}
+
+// A mate is named in moves, the side to move's or the opponent's; any other
+// score in pawns.
+TEST(HintScore, MatesInMovesOtherScoresInPawns) {
+  const struct {
+    int score;
+    const char* text;
+  } cases[] = {
+      {MATE_SCORE - 1, "mate en 1"},          {MATE_SCORE - 3, "mate en 2"},
+      {MATE_SCORE - 29, "mate en 15"},        {MATE_THRESHOLD + 1, "mate en 49"},
+      {-(MATE_SCORE - 2), "recibe mate en 1"}, {-(MATE_SCORE - 4), "recibe mate en 2"},
+      {MATE_THRESHOLD, "valoracion 319.00"},  {35, "valoracion 0.35"},
+      {-1035, "valoracion -10.35"},           {0, "valoracion 0.00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hintScoreText(c.score), c.text) << c.score;
+}
+
+// The hint of a mate names it in moves, not as a score.
+TEST(ConsoleNotation, HintNamesAMateInMoves) {
+  const struct {
+    const char* edit;
+    const char* reply;  // several moves mate in two
+  } cases[] = {
+      {"EDIT\n# Kg1 Ra1 c Kg8 Pf7 Pg7 Ph7 .", " Pista: Ta8# \\(a1a8\\), mate en 1\n"},
+      {"EDIT\n# Kf6 Rb1 c Kh8 .", " Pista: [RT][a-h1-8]+\\+? \\([a-h][1-8][a-h][1-8]\\), mate en 2\n"},
+  };
+  for (const auto& t : cases) {
+    Console c;
+    EXPECT_EQ(c.ask(t.edit), PROMPT);
+    const std::string reply = c.ask("PISTA");
+    EXPECT_TRUE(std::regex_match(reply, std::regex(t.reply + PROMPT))) << reply;
+  }
 }
 
 TEST(ConsoleNotation, HintMoveIsLegalAndTheBoardStays) {
@@ -488,7 +564,11 @@ const TypedLineCase TYPED_LINES[] = {
     {"CheckAnnouncedWithoutTheMark", {"e4", "f6"}, "Dh5", " Jaque\n", "Qh5+"},
     // Only "R" (the rey or a rook) leaves two readings; the letters of the
     // message are the console's.
-    {"RookOrKing", ROOK_OR_KING_LINES, "Rd1", " La jugada Rd1 es ambigua: puede ser Rd1 (e1d1), Td1 (a1d1)\n", ""},
+    {"RookOrKing", ROOK_OR_KING_LINES, "Rd1", " La jugada Rd1 es ambigua: puede ser Red1 (e1d1), Td1 (a1d1)\n", ""},
+    {"KingByTheNameTheConsoleWrites", ROOK_OR_KING_LINES, "Red1", "", "Kd1"},
+    {"KingAmongRooks", {"EDIT\n#\nKc4\nRf3\nc\nKh8\n."}, "Rd3",
+     " La jugada Rd3 es ambigua: puede ser Rcd3 (c4d3), Td3 (f3d3)\n", ""},
+    {"KingAmongRooksByItsFile", {"EDIT\n#\nKc4\nRf3\nc\nKh8\n."}, "Rcd3", "", "Kd3"},
     {"RookByItsSpanishLetter", ROOK_OR_KING_LINES, "Td1", "", "Rd1"},
     {"KingByItsEnglishLetter", ROOK_OR_KING_LINES, "Kd1", "", "Kd1"},
     {"TwoKnights", {"e4", "e5", "Nc3", "Nc6"}, "Ne2",
@@ -537,6 +617,31 @@ TEST(ConsoleNotation, EngineCheckAnnounced) {
   EXPECT_EQ(think.substr(think.size() - ending.size()), ending);
   const std::string answer = c.ask("GO");
   EXPECT_EQ(answer.find(" Jaque\n"), std::string::npos) << answer;
+}
+
+// The engine's mate is announced as the user's, on a line of its own after
+// the think's mate text.
+TEST(ConsoleNotation, EngineMateNamesTheWinner) {
+  const struct {
+    std::vector<std::string> setUp;
+    std::string ending;
+  } cases[] = {
+      {{"EDIT\n# Kg1 Ra1 c Kg8 Pf7 Pg7 Ph7 ."},
+       console::BLACK_LINE + "\n blancas ganan JAQUE MATE   \n Jaque mate: ganan las blancas (1-0)\n" + PROMPT},
+      {{"EDIT\n# Kg1 Pf2 Pg2 Ph2 c Kg8 Ra8 .", "C"},
+       console::WHITE_LINE + "\n negras ganan JAQUE MATE   \n Jaque mate: ganan las negras (0-1)\n" + PROMPT},
+  };
+  for (const auto& t : cases) {
+    Console c;
+    for (const std::string& line : t.setUp) EXPECT_EQ(c.ask(line), PROMPT) << line;
+    EXPECT_EQ(c.ask("N 1"), "Nivel= 1000 segundos\n" + PROMPT);  // a second: no depth limit
+    const std::string think = c.ask("GO");
+    ASSERT_GE(think.size(), t.ending.size()) << think;
+    EXPECT_EQ(think.substr(think.size() - t.ending.size()), t.ending) << think;
+    const std::string pgn = c.ask("PGN");
+    EXPECT_NE(pgn.find(t.ending.find("1-0") != std::string::npos ? "Ra8# 1-0\n" : "Ra1# 0-1\n"), std::string::npos)
+        << pgn;
+  }
 }
 
 TEST(ConsoleNotation, StalemateAndInsufficientMaterialInTwoPlayerMode) {
