@@ -105,7 +105,7 @@ void printHelp() {
       " pgn              = la partida en PGN\n",
       " guardar FICHERO  = guarda la partida en PGN\n",
       " cargar FICHERO   = carga una partida PGN o un FEN\n",
-      " fuerza N         = juega a unos N Elo (1000 a 2200)\n",
+      " fuerza N         = juega a unos N Elo (1000 a 1900)\n",
       " libro FICHERO    = juega con ese libro de aperturas (libro: sin libro)\n",
       " edit             = editor del tablero (# c Ke1 Pe2 ... .)\n",
       "                                                 \n",

@@ -92,13 +92,13 @@ static bool quietSearch = false;
 // Node budget of one think and the widest random bonus of a root move at a
 // limited strength, measured against a reference scale: 4000 nodes and up to
 // 100 centipawns at 1500 Elo. Up to 1800 the nodes double every 92 Elo; above
-// it, where the bonus is small and each Elo asks for more search, every 42.
-// The bonus shrinks by 1 centipawn per 5 Elo, to none at 2000. The steps were
-// measured against the scale at 1500, 1800 and 2000 (a single step of 66 Elo
-// played 1800 about 100 Elo above its number; one of 92 played 2000 some 200
-// below).
+// it, where the bonus is small and each Elo asks for more search, every 30
+// (about 390 thousand nodes at 1900). The bonus shrinks by 1 centipawn per 5
+// Elo. The steps were measured against the scale at 1500, 1800 and 1900 (a
+// single step of 66 Elo played 1800 about 100 Elo above its number; a step of
+// 42 above 1800 played 1900 some 50 below it).
 constexpr int ELO_STEP_CHANGE = 1800;
-constexpr double ELO_PER_DOUBLING_BELOW = 92.0, ELO_PER_DOUBLING_ABOVE = 42.0;
+constexpr double ELO_PER_DOUBLING_BELOW = 92.0, ELO_PER_DOUBLING_ABOVE = 30.0;
 static int64_t strengthNodeBudget() {
   if (strengthElo <= 0) return 0;
   const double doublings = (std::min(strengthElo, ELO_STEP_CHANGE) - 1500) / ELO_PER_DOUBLING_BELOW +

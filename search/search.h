@@ -176,13 +176,14 @@ extern int showThinking;
 
 // ---- Strength limit ----
 // A limited strength searches to a node budget (each 92 Elo less halves it
-// below 1800, each 42 above)
-// within the think's time, and adds to every root move's score a small bonus
-// drawn from the seed, the position and the move, so that one of the
-// near-best moves is played; weaker settings draw larger bonuses.
-// strengthElo 0: full strength.
+// below 1800, each 30 above) within the think's time, and adds to every root
+// move's score a small bonus drawn from the seed, the position and the move,
+// so that one of the near-best moves is played; weaker settings draw larger
+// bonuses. strengthElo 0: full strength. The range ends at the highest
+// setting measured to play at its number: above it the engine would need
+// more time than a fast game gives it, and a number it cannot keep is refused.
 constexpr int STRENGTH_ELO_MIN = 1000;
-constexpr int STRENGTH_ELO_MAX = 2200;
+constexpr int STRENGTH_ELO_MAX = 1900;
 constexpr int UCI_ELO_DEFAULT = 1500;
 extern int strengthElo;
 extern uint32_t strengthSeed;

@@ -46,7 +46,7 @@ const std::string HELP_TEXT =
     " pgn              = la partida en PGN\n"
     " guardar FICHERO  = guarda la partida en PGN\n"
     " cargar FICHERO   = carga una partida PGN o un FEN\n"
-    " fuerza N         = juega a unos N Elo (1000 a 2200)\n"
+    " fuerza N         = juega a unos N Elo (1000 a 1900)\n"
     " libro FICHERO    = juega con ese libro de aperturas (libro: sin libro)\n"
     " edit             = editor del tablero (# c Ke1 Pe2 ... .)\n"
     "                                                 \n";

@@ -657,8 +657,10 @@ TEST(ConsoleNotation, StalemateAndInsufficientMaterialInTwoPlayerMode) {
 TEST(ConsoleNotation, StrengthCommand) {
   Console c;
   EXPECT_EQ(c.ask("FUERZA 1500"), " Fuerza: 1500 Elo\n" + PROMPT);
-  EXPECT_EQ(c.ask("fuerza 99"),
-            " Fuerza: escriba FUERZA N, con N entre 1000 y 2200 Elo, o FUERZA sola para jugar sin limite\n" + PROMPT);
+  for (const char* refused : {"fuerza 99", "FUERZA 1901", "FUERZA 2200"})
+    EXPECT_EQ(c.ask(refused),
+              " Fuerza: escriba FUERZA N, con N entre 1000 y 1900 Elo, o FUERZA sola para jugar sin limite\n" + PROMPT)
+        << refused;
   EXPECT_EQ(c.ask("FUERZA"), " Fuerza: sin limite\n" + PROMPT);
 }
 
@@ -681,6 +683,8 @@ TEST(ConsoleStrength, LimitSpendsFewNodesAndSwitchedOffThinksAsBefore) {
   ASSERT_GT(totalNodes(full), 0) << full;
   ASSERT_GT(totalNodes(limited), 0) << limited;
   EXPECT_LT(totalNodes(limited) * 10, totalNodes(full));
+  // A number above the range is refused and the limit stays at 1000.
+  EXPECT_LT(totalNodes(thinkAt({"FUERZA 1000", "FUERZA 1901"})) * 10, totalNodes(full));
   // Switched off, the limit leaves no trace: the same think, byte for byte.
   EXPECT_EQ(thinkAt({"FUERZA 1500", "FUERZA"}), full);
 }

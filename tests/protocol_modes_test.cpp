@@ -461,10 +461,12 @@ TEST(ProtocolOptions, GoodAndBadValues) {
     const char* answer;
   } cases[] = {
       {"option Elo=1200", ""},
-      {"option Elo=999", "Error (option Elo takes a number from 1000 to 2200): option Elo=999\n"},
-      {"option Elo=2201", "Error (option Elo takes a number from 1000 to 2200): option Elo=2201\n"},
-      {"option Elo=12a", "Error (option Elo takes a number from 1000 to 2200): option Elo=12a\n"},
-      {"option Elo", "Error (option Elo takes a number from 1000 to 2200): option Elo\n"},
+      {"option Elo=999", "Error (option Elo takes a number from 1000 to 1900): option Elo=999\n"},
+      {"option Elo=1900", ""},
+      {"option Elo=1901", "Error (option Elo takes a number from 1000 to 1900): option Elo=1901\n"},
+      {"option Elo=2200", "Error (option Elo takes a number from 1000 to 1900): option Elo=2200\n"},
+      {"option Elo=12a", "Error (option Elo takes a number from 1000 to 1900): option Elo=12a\n"},
+      {"option Elo", "Error (option Elo takes a number from 1000 to 1900): option Elo\n"},
       {"option Limit Strength=0", ""},
       {"option Limit Strength=2", "Error (option Limit Strength takes 0 or 1): option Limit Strength=2\n"},
       {"option Limit Strength=yes", "Error (option Limit Strength takes 0 or 1): option Limit Strength=yes\n"},
@@ -523,7 +525,7 @@ TEST(ProtocolOptions, StrengthLimit) {
   EXPECT_EQ(s.ask("sd 7"), "");
   EXPECT_EQ(s.ask("option Limit Strength=1"), "");
   EXPECT_EQ(s.ask("option Elo=1000"), "");
-  EXPECT_EQ(s.ask("option Elo=5000"), "Error (option Elo takes a number from 1000 to 2200): option Elo=5000\n");
+  EXPECT_EQ(s.ask("option Elo=1901"), "Error (option Elo takes a number from 1000 to 1900): option Elo=1901\n");
   EXPECT_EQ(s.ask("option Limit Strength=7"), "Error (option Limit Strength takes 0 or 1): option Limit Strength=7\n");
   s.engine().writeLine("go");
   std::string out = s.engine().readUntil("  \n");

@@ -33,7 +33,7 @@ const std::string IDENTITY =
     "option name Move Overhead type spin default 0 min 0 max 5000\n"
     "option name Threads type spin default 1 min 1 max 64\n"
     "option name UCI_LimitStrength type check default false\n"
-    "option name UCI_Elo type spin default 1500 min 1000 max 2200\n"
+    "option name UCI_Elo type spin default 1500 min 1000 max 1900\n"
     "option name MultiPV type spin default 1 min 1 max 256\n"
     "option name OwnBook type check default false\n"
     "option name BookSeed type spin default 0 min 0 max 2147483647\n"
@@ -862,9 +862,18 @@ TEST(UciSession, StrengthLimit) {
   EXPECT_LT(limited * 10, full);
   EXPECT_EQ(depthSevenNodes({"UCI_LimitStrength value true", "UCI_Elo value 1200", "UCI_LimitStrength value false"}),
             full);
+  // A number outside the range, above its top as below its bottom, is refused
+  // and the limit keeps the number it had (1200, not the top the number would
+  // be held to: that one searches depth 7 whole).
   Session s;
-  EXPECT_EQ(s.ask("setoption name UCI_Elo value 900"),
-            "info string option UCI_Elo takes a number from 1000 to 2200, not '900'\n");
+  EXPECT_EQ(s.ask("setoption name UCI_Elo value 1200\nsetoption name UCI_LimitStrength value true"), "");
+  for (const char* refused : {"900", "1901", "2200"})
+    EXPECT_EQ(s.ask(std::string("setoption name UCI_Elo value ") + refused),
+              std::string("info string option UCI_Elo takes a number from 1000 to 1900, not '") + refused + "'\n");
+  EXPECT_EQ(s.ask("position fen " + ITALIAN), "");
+  const long long afterRefusals = Session::lastNodes(s.search("go depth 7"));
+  EXPECT_GT(afterRefusals, 0);
+  EXPECT_LT(afterRefusals * 10, full);
 }
 
 // The strength limit's bonuses shift the root's window, never the score shown:

@@ -16,7 +16,7 @@ inline const std::string FEATURES =
     "feature analyze=1 ping=1 draw=1 variants=\"normal\"\n"
     "feature sigint=0 sigterm=0 ics=0 smp=1 memory=1 exclude=1\n"
     "feature option=\"Limit Strength -check 0\"\n"
-    "feature option=\"Elo -spin 1500 1000 2200\"\n"
+    "feature option=\"Elo -spin 1500 1000 1900\"\n"
     "feature option=\"Clear Hash -button\"\n"
     "feature option=\"Move Overhead -spin 0 0 5000\"\n"
     "feature option=\"MultiPV -spin 1 1 256\"\n"
