@@ -462,17 +462,20 @@ TEST(ProtocolOptions, GoodAndBadValues) {
       {"option Elo=2201", "Error (option Elo takes a number from 1000 to 2200): option Elo=2201\n"},
       {"option Elo=12a", "Error (option Elo takes a number from 1000 to 2200): option Elo=12a\n"},
       {"option Elo", "Error (option Elo takes a number from 1000 to 2200): option Elo\n"},
-      {"option Limit Strength=0", ""},
-      {"option Limit Strength=2", "Error (option Limit Strength takes 0 or 1): option Limit Strength=2\n"},
-      {"option Limit Strength=yes", "Error (option Limit Strength takes 0 or 1): option Limit Strength=yes\n"},
-      {"option Move Overhead=100", ""},
-      {"option Move Overhead=-1", "Error (option Move Overhead takes a number from 0 to 5000): option Move Overhead=-1\n"},
-      {"option Move Overhead=5001",
-       "Error (option Move Overhead takes a number from 0 to 5000): option Move Overhead=5001\n"},
-      {"option Clear Hash", ""},
+      {"option LimitStrength=0", ""},
+      {"option LimitStrength=2", "Error (option LimitStrength takes 0 or 1): option LimitStrength=2\n"},
+      {"option LimitStrength=yes", "Error (option LimitStrength takes 0 or 1): option LimitStrength=yes\n"},
+      {"option MoveOverhead=100", ""},
+      {"option MoveOverhead=-1", "Error (option MoveOverhead takes a number from 0 to 5000): option MoveOverhead=-1\n"},
+      {"option MoveOverhead=5001",
+       "Error (option MoveOverhead takes a number from 0 to 5000): option MoveOverhead=5001\n"},
+      {"option ClearHash", ""},
       {"option Resign=0", ""},
       {"option Resign=3", "Error (option Resign takes 0 or 1): option Resign=3\n"},
       {"option Hash=16", "Error (unknown option): option Hash=16\n"},
+      // The names have no blanks (a scripting client splits the line at them).
+      {"option Limit Strength=1", "Error (unknown option): option Limit Strength=1\n"},
+      {"option Move Overhead=100", "Error (unknown option): option Move Overhead=100\n"},
       {"option", "Error (unknown option): option\n"},
       {"option MultiPV=2", ""},
       {"option MultiPV=0", "Error (option MultiPV takes a number from 1 to 256): option MultiPV=0\n"},
@@ -480,11 +483,11 @@ TEST(ProtocolOptions, GoodAndBadValues) {
       {"option OwnBook=1", ""},
       {"option OwnBook=2", "Error (option OwnBook takes 0 or 1): option OwnBook=2\n"},
       {"option OwnBook=0", ""},
-      {"option Book Seed=7", ""},
-      {"option Book Seed=-1", "Error (option Book Seed takes a number from 0 to 2147483647): option Book Seed=-1\n"},
-      {"option Book File=/nonexistent/book.bin",
-       "Error ('/nonexistent/book.bin' cannot be opened, no book is used): option Book File=/nonexistent/book.bin\n"},
-      {"option Book File=", ""},
+      {"option BookSeed=7", ""},
+      {"option BookSeed=-1", "Error (option BookSeed takes a number from 0 to 2147483647): option BookSeed=-1\n"},
+      {"option BookFile=/nonexistent/book.bin",
+       "Error ('/nonexistent/book.bin' cannot be opened, no book is used): option BookFile=/nonexistent/book.bin\n"},
+      {"option BookFile=", ""},
       {"bk", " no book\n\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(s.ask(c.line), c.answer) << c.line;
@@ -512,20 +515,23 @@ TEST(ProtocolOptions, MultiPvInAnalysis) {
   EXPECT_EQ(s.ask("exit"), "");
 }
 
-// The strength limit: at 1000 the think ends long before depth 6 (no
-// thinking line); a refused value leaves it so; switched off, the engine
-// searches to its depth again.
+// The strength limit: at 1000 the think ends long before depth 6 (its one
+// line, shown before the move, is shallower); a refused value leaves it so;
+// switched off, the engine searches to its depth again.
 TEST(ProtocolOptions, StrengthLimit) {
   Session s;
+  EXPECT_EQ(s.ask("post"), "");
   EXPECT_EQ(s.ask("sd 7"), "");
-  EXPECT_EQ(s.ask("option Limit Strength=1"), "");
+  EXPECT_EQ(s.ask("option LimitStrength=1"), "");
   EXPECT_EQ(s.ask("option Elo=1000"), "");
   EXPECT_EQ(s.ask("option Elo=5000"), "Error (option Elo takes a number from 1000 to 2200): option Elo=5000\n");
-  EXPECT_EQ(s.ask("option Limit Strength=7"), "Error (option Limit Strength takes 0 or 1): option Limit Strength=7\n");
+  EXPECT_EQ(s.ask("option LimitStrength=7"), "Error (option LimitStrength takes 0 or 1): option LimitStrength=7\n");
   s.engine().writeLine("go");
   std::string out = s.engine().readUntil("  \n");
-  EXPECT_TRUE(lineDepths(out).empty()) << out;
-  EXPECT_EQ(s.ask("option Limit Strength=0"), "");
+  const std::vector<int> limited = lineDepths(out);
+  ASSERT_EQ(limited.size(), 1u) << out;
+  EXPECT_LT(limited[0], 6) << out;
+  EXPECT_EQ(s.ask("option LimitStrength=0"), "");
   s.engine().writeLine("go");
   out = s.engine().readUntil("  \n");
   const std::vector<int> depths = lineDepths(out);
@@ -537,6 +543,7 @@ TEST(ProtocolOptions, StrengthLimit) {
 // nodes of the first one, where a search with the full table counts far fewer.
 TEST(ProtocolOptions, ClearHashEmptiesTheTables) {
   Session s;
+  EXPECT_EQ(s.ask("post"), "");
   EXPECT_EQ(s.ask("setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"), "");
   EXPECT_EQ(s.ask("force"), "");
   // The nodes of the last thinking line of a search to that depth.
@@ -557,7 +564,7 @@ TEST(ProtocolOptions, ClearHashEmptiesTheTables) {
   nodes(9);
   const long long warm = nodes(8);
   EXPECT_LT(warm * 10, cold * 6) << "the table lives on";
-  EXPECT_EQ(s.ask("option Clear Hash"), "");
+  EXPECT_EQ(s.ask("option ClearHash"), "");
   const long long cleared = nodes(8);
   EXPECT_GT(cleared * 20, cold * 19) << "emptied";
   EXPECT_LT(cleared * 20, cold * 21) << "emptied";
@@ -569,16 +576,16 @@ TEST(ProtocolOptions, MoveOverheadComesOffTheClock) {
   ProtocolSession session = {};
   const int savedLevel = level;
   printedBy([&] {
-    obeyProtocolLine(session, "option Move Overhead=3000\n");
+    obeyProtocolLine(session, "option MoveOverhead=3000\n");
     obeyProtocolLine(session, "time 1000\n");
   });
   EXPECT_EQ(level, (10000 - 3000) / 30);
-  const std::string refused = printedBy([&] { obeyProtocolLine(session, "option Move Overhead=9000\n"); });
+  const std::string refused = printedBy([&] { obeyProtocolLine(session, "option MoveOverhead=9000\n"); });
   EXPECT_FALSE(refused.empty());
   printedBy([&] { obeyProtocolLine(session, "time 1000\n"); });
   EXPECT_EQ(level, (10000 - 3000) / 30) << "the refused value changed nothing";
   printedBy([&] {
-    obeyProtocolLine(session, "option Move Overhead=0\n");
+    obeyProtocolLine(session, "option MoveOverhead=0\n");
     obeyProtocolLine(session, "time 1000\n");
   });
   EXPECT_EQ(level, 10000 / 30);
@@ -628,25 +635,18 @@ TEST(ProtocolAnswers, HintPostAndSilentCommands) {
   for (const int depth : depths) EXPECT_EQ(depth, 6) << out;
 }
 
-// A draw offer is taken when the last score was near zero past the opening.
-TEST(ProtocolAnswers, DrawOffers) {
-  vtest::setUp();
+// A draw offer is taken when the score of the think that follows it is
+// near zero past the opening (the plies counted with the engine's move made).
+TEST(ProtocolAnswers, DrawOfferRule) {
   struct Case {
-    bool known;
-    int score, ply;
-    bool accepted;
+    int score, plyAfterMove;
+    bool taken;
   } cases[] = {
-      {true, 0, 40, true},    {true, 15, 80, true},  {true, -15, 41, true}, {true, 16, 80, false},
-      {true, -16, 80, false}, {true, 0, 39, false},  {false, 0, 80, false}, {true, -900, 80, false},
+      {0, 40, true},    {15, 80, true},   {-15, 41, true},   {16, 80, false},
+      {-16, 80, false}, {0, 39, false},   {-900, 80, false}, {100015, 80, false},
   };
-  for (const Case& c : cases) {
-    ProtocolSession session = {};
-    session.scoreKnown = c.known;
-    session.lastScore = c.score;
-    session.scorePly = c.ply;
-    EXPECT_EQ(printedBy([&] { obeyProtocolLine(session, "draw\n"); }), c.accepted ? "offer draw\n" : "")
-        << c.score << " at ply " << c.ply;
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(drawOfferTaken(c.score, c.plyAfterMove), c.taken) << c.score << " at ply " << c.plyAfterMove;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the engine thinks). Below the sessions, the clock budget as a table.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,12 +22,12 @@ using protocol::FEATURES;
 using protocol::Session;
 
 // The console's prompt is still open when the GUI's "xboard" arrives: a line
-// feed ends it, so that the first feature line (with the engine's name) is a
-// line of its own; a later "protover" gets the features alone.
+// feed ends it at once (the session reads it), so that every answer, the
+// feature lines or a version 1 GUI's first move, is a line of its own.
 TEST(ProtocolSession, HandshakeAndPing) {
   Session s;
   s.engine().writeLine("protover 2");
-  EXPECT_EQ(s.engine().readCount(FEATURES.size() + 1), "\n" + FEATURES);
+  EXPECT_EQ(s.engine().readCount(FEATURES.size()), FEATURES);
   s.engine().writeLine("protover 2");
   EXPECT_EQ(s.engine().readCount(FEATURES.size()), FEATURES);
   EXPECT_EQ(s.ask("accepted setboard"), "");
@@ -49,11 +51,11 @@ TEST(ProtocolSession, ForceUndoRemoveAndSides) {
   EXPECT_EQ(s.ask("e2e4"), "") << "remove took back both moves";
   EXPECT_EQ(s.ask("e7e5"), "");
   EXPECT_EQ(s.ask("white"), "") << "no reply to a colour command";
-  EXPECT_EQ(s.ask("d7d5"), "Error (unknown command): D7D5\n") << "White is to move now";
+  EXPECT_EQ(s.ask("d7d5"), "Illegal move: d7d5\n") << "White is to move now";
   EXPECT_EQ(s.ask("black"), "");
   EXPECT_EQ(s.ask("d7d5"), "");
-  EXPECT_EQ(s.ask("e5e4"), "Error (unknown command): E5E4\n");
-  EXPECT_EQ(s.ask("e2e5"), "Error (unknown command): E2E5\n");
+  EXPECT_EQ(s.ask("e5e4"), "Illegal move: e5e4\n");
+  EXPECT_EQ(s.ask("e2e5"), "Illegal move: e2e5\n");
   EXPECT_EQ(s.ask("easy"), "");
   EXPECT_EQ(s.ask("post"), "");
 }
@@ -62,7 +64,7 @@ TEST(ProtocolSession, KingLeftInCheckAndPromotionLetters) {
   Session s;
   EXPECT_EQ(s.ask("force"), "");
   EXPECT_EQ(s.ask("setboard 7k/8/8/8/8/8/3r4/4K3 w - - 0 1"), "");
-  EXPECT_EQ(s.ask("e1e2"), "\nRey blanco en e2 en jaque\nError (unknown command): E1E2\n");
+  EXPECT_EQ(s.ask("e1e2"), "\nRey blanco en e2 en jaque\nIllegal move: e1e2\n");
   EXPECT_EQ(s.ask("e1f1"), "") << "the refused move changed nothing";
   EXPECT_EQ(s.ask("setboard 7k/P7/8/8/8/8/8/4K3 w - - 0 1"), "");
   EXPECT_EQ(s.ask("a7a8n"), "");
@@ -71,7 +73,7 @@ TEST(ProtocolSession, KingLeftInCheckAndPromotionLetters) {
   EXPECT_EQ(s.ask("setboard 7k/P7/8/8/8/8/8/K7 w - - 0 1"), "");
   EXPECT_EQ(s.ask("a7a8r"), "");
   EXPECT_EQ(s.ask("h8g7"), "");
-  EXPECT_EQ(s.ask("a8a1"), "Error (unknown command): A8A1\n") << "a rook cannot pass its own king";
+  EXPECT_EQ(s.ask("a8a1"), "Illegal move: a8a1\n") << "a rook cannot pass its own king";
   EXPECT_EQ(s.ask("a8a2"), "") << "a7a8r made a rook";
 }
 
@@ -129,12 +131,16 @@ TEST(ProtocolSession, EditModeThenGo) {
   EXPECT_EQ(s.ask("edit\n#\nKe1\nxa2\nZe4\nCe4\nKe8\n."), "");
 }
 
+// "go" with no legal move answers the result: a stalemate, or a mate of
+// either side (a client waits for a line).
 TEST(ProtocolSession, StalemateAndMateResults) {
   Session s;
   EXPECT_EQ(s.ask("setboard k7/2Q5/1K6/8/8/8/8/8 b - - 0 1"), "");
   EXPECT_EQ(s.ask("go"), "1/2-1/2 {Stalemate}\n");
   EXPECT_EQ(s.ask("setboard k7/1Q6/1K6/8/8/8/8/8 b - - 0 1"), "");
-  EXPECT_EQ(s.ask("go"), "") << "a checkmated engine prints nothing";
+  EXPECT_EQ(s.ask("go"), "1-0 {White mates}\n");
+  EXPECT_EQ(s.ask("setboard 8/8/8/8/8/1k6/1q6/K7 w - - 0 1"), "");
+  EXPECT_EQ(s.ask("go"), "0-1 {Black mates}\n");
 }
 
 TEST(ProtocolSession, NewLeavesForceMode) {
@@ -161,17 +167,31 @@ TEST(ProtocolSession, PlayOtherAnswersTheNextMove) {
   EXPECT_TRUE(vtest::play(reply)) << reply;
 }
 
-TEST(ProtocolSession, LineDuringThinkStopsItAndIsAnsweredAfterTheMove) {
+// The lines a client sends while the engine thinks on its move do not end
+// the think: a draw offer, the clocks, post and nopost, the silent words,
+// and a hint and a ping, answered after the move in their order (the pong
+// last, so the client knows the move came first).
+TEST(ProtocolSession, LinesDuringTheThinkLeaveItRunning) {
   Session s;
-  EXPECT_EQ(s.ask("st 60"), "");
+  EXPECT_EQ(s.ask("st 2"), "");
+  const auto start = std::chrono::steady_clock::now();
   s.engine().writeLine("go");
   s.engine().readFor(300);
-  s.engine().writeLine("ping 99");
-  const std::string out = s.engine().readUntil("pong 99\n", 8000);
+  for (const char* line : {"draw", "time 6000", "otim 6000", "post", "nopost", "computer", "name Someone",
+                           "rating 2100 1900", "result *", "hint", "ping 99"})
+    s.engine().writeLine(line);
+  const std::string out = s.engine().readUntil("pong 99\n", 10000);
+  const long long ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   ASSERT_FALSE(out.empty()) << s.engine().pending();
-  const size_t move = out.find("move ");
-  ASSERT_NE(move, std::string::npos) << out;
-  EXPECT_LT(move, out.find("pong 99")) << "the move comes before the answer";
+  EXPECT_GE(ms, 1000) << "the think ran on its clock (no iteration starts after 60 % of 2 s): " << out;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("move ([a-h][1-8][a-h][1-8])  \nHint: ([a-h][1-8][a-h][1-8])\npong 99\n$")))
+      << out;
+  vtest::setUp();
+  EXPECT_TRUE(vtest::play(m[1].str()));
+  EXPECT_TRUE(vtest::play(m[2].str())) << "the hint is for the position after the move: " << out;
+  EXPECT_EQ(out.find("Error"), std::string::npos) << out;
 }
 
 TEST(ProtocolSession, EndOfInputReturnsToConsoleWhichEnds) {
