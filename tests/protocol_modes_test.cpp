@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -207,6 +208,31 @@ TEST(ProtocolAnalysis, WholeLines) {
   EXPECT_EQ(s.ask("exit"), "");
 }
 
+// The engine's own thinks show whole lines too (as analysis and UCI do),
+// legal move by move.
+TEST(ProtocolThinking, WholeLinesWhilePlaying) {
+  const char* const fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+  Session s;
+  EXPECT_EQ(s.ask(std::string("setboard ") + fen), "");
+  EXPECT_EQ(s.ask("sd 11"), "");
+  EXPECT_EQ(s.ask("post"), "");
+  s.engine().writeLine("go");
+  const std::string out = s.engine().readUntil("  \n", 60000);
+  static const std::regex thinking(R"((^|\n)(\d+) -?\d+ \d+ \d+    ((?:[a-h][1-8]-[a-h][1-8] )+))");
+  std::vector<size_t> deepLengths;
+  for (std::sregex_iterator it(out.begin(), out.end(), thinking), end; it != end; ++it) {
+    std::vector<std::string> moves;
+    const std::string line = (*it)[3];
+    for (size_t at = 0; at + 5 <= line.size(); at += 6) moves.push_back(line.substr(at, 2) + line.substr(at + 3, 2));
+    vtest::setUp(fen);
+    for (const std::string& m : moves) EXPECT_TRUE(vtest::play(m)) << m << " in " << line;
+    if (std::stoi((*it)[2]) >= 9) deepLengths.push_back(moves.size());
+  }
+  ASSERT_FALSE(deepLengths.empty()) << out;
+  std::sort(deepLengths.begin(), deepLengths.end());
+  EXPECT_GE(deepLengths[deepLengths.size() / 2], 8u) << out;
+}
+
 // "." during an endless analysis: the status line at once, the search going
 // on (time and nodes grow); ping is answered at once too.
 TEST(ProtocolAnalysis, StatusWhileSearching) {
@@ -362,6 +388,49 @@ TEST(ProtocolPonder, HitGoesOnWithTheClock) {
   EXPECT_TRUE(vtest::play(m[1].str())) << "illegal move after the hit: " << out;
   const std::string next = g.s.ask("nopost");
   EXPECT_EQ(next.find("Error"), std::string::npos) << "the hit was a move of the game, nothing is left to obey: " << next;
+}
+
+// While pondering, each thinking line starts with the move pondered on in
+// parentheses, in standard notation ("(Nf6) "); after the hit the lines are
+// the engine's own again, and the think shows one before its move even when
+// it ends without a new line of its own.
+TEST(ProtocolPonder, LinesNameThePonderedMoveAndOneComesBeforeTheMove) {
+  PonderingGame g(true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  g.s.engine().writeLine("hint");
+  const std::string pondering = g.s.engine().readUntil("Hint: ", 3000);
+  ASSERT_FALSE(pondering.empty()) << g.s.engine().pending();
+  const std::string hintLine = g.s.engine().readUntil("\n", 1000);
+  const std::string expected = hintLine.substr(0, hintLine.size() - 1);
+  std::string san;
+  for (const Move& m : legalMoves())
+    if (vtest::moveText(m) == expected) san = sanText(m, legalMoves());
+  ASSERT_FALSE(san.empty()) << expected;
+  std::string prefix = "(" + san + ") ";
+  static const std::regex line(R"((\d+) -?\d+ \d+ \d+    (.*))");
+  std::istringstream lines(pondering.substr(0, pondering.size() - 6));
+  std::string text;
+  int shown = 0;
+  std::smatch m;
+  while (std::getline(lines, text)) {
+    ASSERT_TRUE(std::regex_match(text, m, line)) << text;
+    EXPECT_EQ(m[2].str().rfind(prefix, 0), 0u) << text;
+    shown++;
+  }
+  EXPECT_GT(shown, 0);
+  g.s.engine().writeLine("time 600");
+  g.s.engine().writeLine("otim 600");
+  g.s.engine().writeLine(expected);
+  const std::string out = g.s.engine().readUntil("  \n", 5000);
+  std::istringstream after(out);
+  std::vector<std::string> afterLines;
+  while (std::getline(after, text)) afterLines.push_back(text);
+  ASSERT_GE(afterLines.size(), 2u) << "a thinking line before the move: " << out;
+  for (size_t k = 0; k + 1 < afterLines.size(); k++) {
+    ASSERT_TRUE(std::regex_match(afterLines[k], m, line)) << out;
+    EXPECT_EQ(m[2].str().find('('), std::string::npos) << "no pondered move after the hit: " << out;
+  }
+  EXPECT_EQ(afterLines.back().rfind("move ", 0), 0u) << out;
 }
 
 // Another move: the pondered one is taken back, the real one played, and
@@ -647,6 +716,72 @@ TEST(ProtocolAnswers, DrawOfferRule) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(drawOfferTaken(c.score, c.plyAfterMove), c.taken) << c.score << " at ply " << c.plyAfterMove;
+}
+
+// A draw offer is judged on the think that follows it: after 40 plies of a
+// dead-drawn game the engine takes it, before its move; a new game forgets
+// the score of the last one, so an offer at its first move is declined.
+TEST(ProtocolAnswers, DrawOffersJudgedOnTheNextThink) {
+  Session s;
+  EXPECT_EQ(s.ask("force"), "");
+  EXPECT_EQ(s.ask("setboard 8/8/4k3/8/8/4K3/8/8 w - - 0 1"), "");
+  std::string shuffles;
+  for (int i = 0; i < 10; i++) shuffles += "e3e2\ne6e7\ne2e3\ne7e6\n";
+  s.send(shuffles);
+  EXPECT_EQ(s.ask("sd 4"), "");
+  EXPECT_EQ(s.ask("draw"), "") << "no answer before the think";
+  s.engine().writeLine("go");
+  std::string out = s.engine().readUntil("  \n");
+  EXPECT_TRUE(std::regex_match(out, std::regex("offer draw\nmove e3[a-h][1-8]  \n"))) << out;
+  EXPECT_EQ(s.ask("new"), "");
+  EXPECT_EQ(s.ask("force"), "");
+  EXPECT_EQ(s.ask("draw"), "") << "the last game's score is gone";
+  EXPECT_EQ(s.ask("sd 3"), "");
+  s.engine().writeLine("go");
+  out = s.engine().readUntil("  \n");
+  EXPECT_TRUE(std::regex_match(out, std::regex("move [a-h][1-8][a-h][1-8]  \n"))) << "too early in the game: " << out;
+}
+
+// The hint's short search stores nothing in the hash table and copies
+// nothing: with a table of 1 GB the process's peak sizes stay where they
+// were, and the hint answers within its second.
+TEST(ProtocolAnswers, HintWithALargeTable) {
+  Session s;
+  EXPECT_EQ(s.ask("memory 1024"), "");
+  EXPECT_EQ(s.ask("force"), "");
+  EXPECT_EQ(s.ask("e2e4"), "");
+  auto statusKb = [&](const char* field) {
+    std::ifstream status("/proc/" + std::to_string(s.engine().pid()) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::strlen(field)));
+    return -1LL;
+  };
+  const long long peakBefore = statusKb("VmPeak:"), residentBefore = statusKb("VmHWM:");
+  const auto start = Clock::now();
+  const std::string hint = s.ask("hint");
+  const long long took = msSince(start);
+  EXPECT_TRUE(std::regex_match(hint, std::regex("Hint: [a-h][1-8][a-h][1-8]\n"))) << hint;
+  EXPECT_LT(took, 3000);
+  EXPECT_LT(statusKb("VmPeak:") - peakBefore, 32 * 1024) << "kB of address space added by the hint";
+  EXPECT_LT(statusKb("VmHWM:") - residentBefore, 32 * 1024) << "kB resident added by the hint";
+}
+
+// A line that arrives during the hint's search waits for it: the hint is the
+// one it gives alone.
+TEST(ProtocolAnswers, HintIsNotCutShortByALine) {
+  Session s;
+  EXPECT_EQ(s.ask("force"), "");
+  EXPECT_EQ(s.ask("e2e4"), "");
+  const std::string alone = s.ask("hint");
+  ASSERT_TRUE(std::regex_match(alone, std::regex("Hint: [a-h][1-8][a-h][1-8]\n"))) << alone;
+  for (int i = 0; i < 5; i++) {
+    s.engine().writeLine("hint");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    s.engine().writeLine("ping " + std::to_string(100 + i));
+    const std::string out = s.engine().readUntil("pong " + std::to_string(100 + i) + "\n");
+    EXPECT_EQ(out, alone + "pong " + std::to_string(100 + i) + "\n");
+  }
 }
 
 }  // namespace
