@@ -209,7 +209,8 @@ TEST(ProtocolAnalysis, WholeLines) {
 }
 
 // The engine's own thinks show whole lines too (as analysis and UCI do),
-// legal move by move.
+// legal move by move (the search's own row can end after one move, where
+// the table's moves take over).
 TEST(ProtocolThinking, WholeLinesWhilePlaying) {
   const char* const fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
   Session s;
@@ -231,6 +232,7 @@ TEST(ProtocolThinking, WholeLinesWhilePlaying) {
   ASSERT_FALSE(deepLengths.empty()) << out;
   std::sort(deepLengths.begin(), deepLengths.end());
   EXPECT_GE(deepLengths[deepLengths.size() / 2], 8u) << out;
+  EXPECT_GE(deepLengths.front(), 3u) << "no deep line is cut to a move or two:\n" << out;
 }
 
 // "." during an endless analysis: the status line at once, the search going
@@ -770,17 +772,21 @@ TEST(ProtocolAnswers, HintWithALargeTable) {
 // A line that arrives during the hint's search waits for it: the hint is the
 // one it gives alone.
 TEST(ProtocolAnswers, HintIsNotCutShortByALine) {
-  Session s;
-  EXPECT_EQ(s.ask("force"), "");
-  EXPECT_EQ(s.ask("e2e4"), "");
-  const std::string alone = s.ask("hint");
-  ASSERT_TRUE(std::regex_match(alone, std::regex("Hint: [a-h][1-8][a-h][1-8]\n"))) << alone;
-  for (int i = 0; i < 5; i++) {
-    s.engine().writeLine("hint");
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    s.engine().writeLine("ping " + std::to_string(100 + i));
-    const std::string out = s.engine().readUntil("pong " + std::to_string(100 + i) + "\n");
-    EXPECT_EQ(out, alone + "pong " + std::to_string(100 + i) + "\n");
+  for (const char* setUp : {"new", "setboard 1rbq1rk1/p1b1nppp/1p2p3/8/1B1pN3/P2B4/1P3PPP/2RQ1RK1 w - - 0 1"}) {
+    SCOPED_TRACE(setUp);
+    Session s;
+    EXPECT_EQ(s.ask("force"), "");
+    EXPECT_EQ(s.ask(setUp), "");
+    s.engine().writeLine("hint");  // alone: no line follows it
+    const std::string alone = s.engine().readUntil("\n");
+    ASSERT_TRUE(std::regex_match(alone, std::regex("Hint: [a-h][1-8][a-h][1-8]\n"))) << alone;
+    for (int i = 0; i < 3; i++) {
+      s.engine().writeLine("hint");
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      s.engine().writeLine("ping " + std::to_string(100 + i));
+      const std::string out = s.engine().readUntil("pong " + std::to_string(100 + i) + "\n");
+      EXPECT_EQ(out, alone + "pong " + std::to_string(100 + i) + "\n");
+    }
   }
 }
 
