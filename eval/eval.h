@@ -14,6 +14,10 @@ int evaluate(int alpha, int beta);
 extern thread_local long lazyCount;
 extern thread_local long fullCount;
 
+// While set, this thread's evaluations are not stored in its evaluation
+// cache (a side search that must leave the cache as it found it).
+extern thread_local bool evalCacheFrozen;
+
 // Room for every man of one side on any board the editor can build.
 constexpr int MAX_MEN = 64;
 

@@ -439,7 +439,10 @@ int runEvaluate(int alpha, int beta) {
 
 }  // namespace
 
+thread_local bool evalCacheFrozen = false;
+
 void evalCacheStore(int score, int side) {
+  if (evalCacheFrozen) return;
   EvalCacheEntry& e = cacheEntry();
   e.keyLow = static_cast<uint32_t>(hashKey);
   e.keyHigh = static_cast<uint32_t>(hashKey >> 32);

@@ -72,7 +72,9 @@ static bool inputStopsSearch(bool consolePolling) {
   return consolePolling && keyPressed();
 }
 
-void connectSearchHooks() { searchHooks = SearchHooks{printSideToMove, inputStopsSearch, bookMoveForThink}; }
+void connectSearchHooks() {
+  searchHooks = SearchHooks{printSideToMove, inputStopsSearch, bookMoveForThink, beforeProtocolMove};
+}
 
 void printSideToMove() {
   if (xboardMode) return;

@@ -4,6 +4,7 @@
 // and answers moves with thinkAndMove.
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,30 @@ static bool numberAfterWord(const char* line, int index, long long& out) {
   return true;
 }
 
+// The same for a decimal number ("0.5", "12"): false without one, and for
+// a value that is no finite number.
+static bool decimalAfterWord(const char* line, int index, double& out) {
+  const char* p = line;
+  for (int word = 0; word <= index; word++) {
+    while (*p == ' ' || *p == '\t') p++;
+    if (word == index) break;
+    while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
+  }
+  // Only digits, a sign and a point: no "nan", "inf" or hexadecimal forms.
+  if (!(*p == '-' || *p == '+' || *p == '.' || (*p >= '0' && *p <= '9'))) return false;
+  char* end = nullptr;
+  const double v = std::strtod(p, &end);
+  if (end == p || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+// Seconds (a decimal number) as milliseconds, within an int.
+static int secondsToMs(double seconds) {
+  const double ms = std::round(seconds * 1000.0);
+  return ms >= INT_MAX ? INT_MAX : ms <= INT_MIN ? INT_MIN : static_cast<int>(ms);
+}
+
 static int intAfterWord(const char* line, int index, int current) {
   long long v;
   return numberAfterWord(line, index, v) ? clampToInt(v) : current;
@@ -122,24 +147,25 @@ static const char* setResign(int on) {
 }
 static const UciOption RESIGN = {"Resign", UciOptionType::CHECK, 0, 0, 1, setResign};
 
-constexpr char BOOK_FILE_OPTION[] = "Book File";
+constexpr char BOOK_FILE_OPTION[] = "BookFile";
 
 // The options offered to the GUI: the UCI options of the same meaning under
 // xboard's names (their values and effects are the same for both
-// protocols), and the resignation.
+// protocols), and the resignation. The names have no blanks: scripting
+// clients split an "option NAME=VALUE" line at them.
 struct XboardOption {
   const char* name;
   const UciOption* option;
 };
 static const std::vector<XboardOption>& xboardOptions() {
   static const std::vector<XboardOption> options = {
-      {"Limit Strength", findUciOption("UCI_LimitStrength")},
+      {"LimitStrength", findUciOption("UCI_LimitStrength")},
       {"Elo", findUciOption("UCI_Elo")},
-      {"Clear Hash", findUciOption("Clear Hash")},
-      {"Move Overhead", findUciOption("Move Overhead")},
+      {"ClearHash", findUciOption("Clear Hash")},
+      {"MoveOverhead", findUciOption("Move Overhead")},
       {"MultiPV", findUciOption("MultiPV")},
       {"OwnBook", findUciOption("OwnBook")},
-      {"Book Seed", findUciOption("BookSeed")},
+      {"BookSeed", findUciOption("BookSeed")},
       {"Resign", &RESIGN},
   };
   return options;
@@ -240,14 +266,11 @@ static void resourceCommand(const char* line, const char* uciName) {
   if (const char* refusal = o->apply(static_cast<int>(v))) refuse(refusal, line);
 }
 
-static void printFeatures(ProtocolSession& session) {
-  // The console's prompt is still open: the features start a line of their own.
-  if (session.lineFeedOwed) std::printf("\n");
-  session.lineFeedOwed = false;
+static void printFeatures() {
   std::printf("feature name=0 myname=\"Velmora_II %s\"\n", VERSION_TEXT);
   std::printf("feature setboard=1 playother=1 colors=0 reuse=0\n");
   std::printf("feature analyze=1 ping=1 draw=1 variants=\"normal\"\n");
-  std::printf("feature sigint=0 sigterm=0 ics=0 smp=1 memory=1 exclude=1\n");
+  std::printf("feature sigint=0 sigterm=0 ics=0 smp=1 memory=1 exclude=1 nps=0\n");
   printOptionFeatures();
   std::printf("feature done=1\n");
 }
@@ -328,41 +351,67 @@ static bool chooseRootMoves(const ProtocolSession& s) {
 
 // ---- The engine's own moves, pondering and analysis ----
 
-// The session whose loop runs (the search's input hook answers for it).
-static ProtocolSession* activeSession = nullptr;
-
-// A draw offer is taken when the last score was within this margin of zero
-// and the game has gone past its opening.
+// A draw offer is taken when the score of the think that follows it is
+// within this margin of zero and the game has gone past its opening.
 constexpr int DRAW_MARGIN = 15;
 constexpr int DRAW_AFTER_PLY = 40;
 
-static void drawOffered(const ProtocolSession& s) {
-  if (s.scoreKnown && s.scorePly >= DRAW_AFTER_PLY && s.lastScore >= -DRAW_MARGIN && s.lastScore <= DRAW_MARGIN)
-    std::printf("offer draw\n");
+bool drawOfferTaken(int score, int plyAfterMove) {
+  return plyAfterMove >= DRAW_AFTER_PLY && score >= -DRAW_MARGIN && score <= DRAW_MARGIN;
 }
 
-// After a move of the engine's: its score for draw offers, and the
-// resignation when the option asks for it.
+// Just before the engine's move line: the think's line when it showed
+// none (it ended before its first thinking line, or after a ponder hit),
+// and the answer to a draw offer, judged on this think (a book move has no
+// score: the offer is declined).
+static void beforeMoveLine(ProtocolSession& s, int score, bool fromBook) {
+  printLineIfNoneShown();
+  if (!s.drawOffered) return;
+  s.drawOffered = false;
+  if (!fromBook && drawOfferTaken(score, gamePly + 1)) std::printf("offer draw\n");
+}
+
+// After a move of the engine's: the resignation when the option asks for it.
 static void engineMoved(ProtocolSession& s, int score) {
-  s.lastScore = score;
-  s.scoreKnown = true;
-  s.scorePly = gamePly;
   positionChanged(s);
   if (resignOption && score <= -RESIGN_SCORE) std::printf("resign\n");
 }
 
+// The lines that waited for the engine's move, in their order.
+static void obeyDeferred(ProtocolSession& s) {
+  std::vector<std::string> lines;
+  lines.swap(s.deferred);
+  for (const std::string& line : lines) obeyProtocolLine(s, line.c_str());
+}
+
 static void ponder(ProtocolSession& s);
+
+// The session whose loop runs (the search's input hook answers for it).
+static ProtocolSession* activeSession = nullptr;
+
+void beforeProtocolMove() {
+  if (activeSession != nullptr)
+    beforeMoveLine(*activeSession, lastThinkScore, lastThinkFromBook);
+  else
+    printLineIfNoneShown();
+}
 
 // The engine thinks and plays, then ponders if asked to.
 static void engineMove(ProtocolSession& s) {
   const int plyBefore = gamePly;
   chooseRootMoves(s);
+  setThinkingLinePrefix("");
   s.activity = ProtocolSession::THINKING;
   thinkAndMove();
   s.activity = ProtocolSession::IDLE;
   rootChoices.count = 0;
-  if (gamePly == plyBefore) return;  // no legal move: the game is over
+  if (gamePly == plyBefore) {
+    // No legal move: the game is over.
+    obeyDeferred(s);
+    return;
+  }
   engineMoved(s, lastThinkScore);
+  obeyDeferred(s);
   ponder(s);
 }
 
@@ -383,6 +432,24 @@ static bool expectedReply(Move& out) {
       return true;
     }
   return false;
+}
+
+static bool isWord(const char* word, const char* const* words, size_t count) {
+  for (size_t i = 0; i < count; i++)
+    if (std::strcmp(word, words[i]) == 0) return true;
+  return false;
+}
+
+// Lines taken while the engine thinks on its move, the think going on:
+// obeyed at once, or (ping, hint, time) after the move. The protocol wants
+// the pong of a ping that arrives during the think after the move.
+static bool takenDuringThink(const char* word) {
+  static const char* const words[] = {"draw", "otim", "post", "nopost", "computer", "name", "rating", "result"};
+  return isWord(word, words, sizeof words / sizeof *words);
+}
+static bool waitsForTheMove(const char* word) {
+  static const char* const words[] = {"ping", "hint", "time"};
+  return isWord(word, words, sizeof words / sizeof *words);
 }
 
 // Lines answered while the engine ponders or analyses, the search going on.
@@ -414,9 +481,12 @@ static bool obeyedDuringSearch(ProtocolSession& s, const char* line) {
   firstWord(line, word);
   switch (s.activity) {
     case ProtocolSession::THINKING:
-      // A draw offer while on move is answered without moving at once; any
-      // other line (an empty one too) ends the think, as it always has.
-      if (std::strcmp(word, "draw") != 0) return false;
+      if (waitsForTheMove(word)) {
+        s.deferred.push_back(line);
+        return true;
+      }
+      // Any other line (an empty one too) ends the think, as it always has.
+      if (!takenDuringThink(word)) return false;
       break;
     case ProtocolSession::PONDERING:
       if (line[0] == '\n') return true;
@@ -428,9 +498,12 @@ static bool obeyedDuringSearch(ProtocolSession& s, const char* line) {
       }
       if (std::strcmp(word, "otim") == 0) break;
       if (s.ponderText == word) {
-        // The move pondered on: the search goes on, now with the clock.
+        // The move pondered on: the search goes on, now with the clock, and
+        // its lines are the engine's think.
         s.ponderHit = true;
         s.activity = ProtocolSession::THINKING;
+        setThinkingLinePrefix("");
+        thinkingOutputStarts();
         level = s.levelBeforePonder;
         movesToGo = s.movesToGoBeforePonder;
         if (s.ponderTimeMs >= 0)
@@ -444,7 +517,8 @@ static bool obeyedDuringSearch(ProtocolSession& s, const char* line) {
       if (line[0] == '\n') return true;
       if (!answeredAtOnce(word) && std::strcmp(word, "easy") != 0) return false;
       break;
-    case ProtocolSession::IDLE: return false;
+    case ProtocolSession::IDLE:
+    case ProtocolSession::HINTING: return false;
   }
   obeyProtocolLine(s, line);
   return true;
@@ -453,6 +527,7 @@ static bool obeyedDuringSearch(ProtocolSession& s, const char* line) {
 bool xboardInputStopsSearch() {
   ProtocolSession* s = activeSession;
   if (s == nullptr || s->activity == ProtocolSession::IDLE) return pollInput();
+  if (s->activity == ProtocolSession::HINTING) return false;  // the lines wait for the hint
   while (!s->hasPending && !s->inputEnded && pollInput()) {
     char line[PROTOCOL_LINE_SIZE];
     if (std::fgets(line, sizeof line, stdin) == nullptr) {
@@ -535,7 +610,11 @@ static void ponder(ProtocolSession& s) {
     if (!s.ponder || twoPlayerMode || s.analysing || s.hasPending || s.inputEnded) return;
     if (gameEnd() != GameEnd::NONE) return;
     Move reply;
-    if (!expectedReply(reply) || !gameMoveFits() || !playLegalMove(reply)) return;
+    if (!expectedReply(reply) || !gameMoveFits()) return;
+    // The thinking lines while pondering start with the move pondered on,
+    // as the GUIs show it: "(Nxe5) ".
+    const std::string pondered = "(" + sanText(reply, legalMoves()) + ") ";
+    if (!playLegalMove(reply)) return;
     if (gameEnd() != GameEnd::NONE || !gameMoveFits()) {
       takeBackGameMove();
       return;
@@ -547,7 +626,9 @@ static void ponder(ProtocolSession& s) {
     s.levelBeforePonder = level;
     s.movesToGoBeforePonder = movesToGo;
     level = INT_MAX;  // no clock until the opponent's move
+    setThinkingLinePrefix(pondered.c_str());
     const bool hit = ponderOnMove(s);
+    setThinkingLinePrefix("");
     s.ponderText.clear();
     if (!hit) {
       level = s.levelBeforePonder;
@@ -558,10 +639,12 @@ static void ponder(ProtocolSession& s) {
       return;
     }
     positionChanged(s);
+    beforeMoveLine(s, s.lastSearchScore, false);
     printMove(0);
     makeMove(0);
     std::fflush(stdout);
     engineMoved(s, s.lastSearchScore);
+    obeyDeferred(s);
   }
 }
 
@@ -573,7 +656,7 @@ static void printStatus(ProtocolSession& s) {
     return;
   }
   const long long cs = (clockMs() - searchStartMs) / 10;
-  const long long nodes = nodeCount + quiescenceNodeCount + helperNodes();
+  const long long nodes = searchNodes();
   const RootProgress p = rootProgress;
   std::printf("stat01: %lld %lld %d %d %d", cs, nodes, iterationDepth, p.legalMoves - p.taken, p.legalMoves);
   if (p.index >= 0) std::printf(" %s", moveText(moveStack[p.index]).c_str());
@@ -598,10 +681,14 @@ static void hintCommand(ProtocolSession& s) {
   } else if (s.analysing) {
     move = s.lastAnalysisMove;
   } else {
-    // A short search, as the console's hint: nothing else changes.
+    // A short search, as the console's hint: nothing else changes, and no
+    // line stops it (the lines that come meanwhile are read afterwards).
     Move best;
     int score;
+    const ProtocolSession::Activity before = s.activity;
+    s.activity = ProtocolSession::HINTING;
     if (searchHint(1000, 8, best, score)) move = moveText(best);
+    s.activity = before;
   }
   if (!move.empty()) std::printf("Hint: %s\n", move.c_str());
 }
@@ -618,7 +705,7 @@ static void analyse(ProtocolSession& s) {
   level = INT_MAX;
   strengthElo = 0;  // analysis at full strength
   s.activity = ProtocolSession::ANALYSING;
-  wholeGuiLines = true;  // the analysis window shows whole lines
+  setThinkingLinePrefix("");
   int score;
   const bool searched = thinkWithoutMoving(score);
   s.activity = ProtocolSession::IDLE;
@@ -626,19 +713,15 @@ static void analyse(ProtocolSession& s) {
   if (searched) {
     // A search that ended before its first thinking line (a mate found at
     // once) shows its line at the end, so that the analysis is never blank.
-    if (!searchStopped() && bestLineDepth < 6 && bestLine[0].from != 0) {
-      std::memcpy(pvTable[0], bestLine, sizeof bestLine);
-      printThinkingLine(bestLineDepth, bestLineScore, bestLineBound);
-    }
+    if (!searchStopped()) printLineIfNoneShown();
     char status[128];
     s.lastAnalysisMove = bestRootMove();
     std::snprintf(status, sizeof status, "stat01: %lld %lld %d 0 %d %s",
                   static_cast<long long>((clockMs() - searchStartMs) / 10),
-                  nodeCount + quiescenceNodeCount + helperNodes(), bestLineDepth, rootProgress.legalMoves,
+                  searchNodes(), bestLineDepth, rootProgress.legalMoves,
                   s.lastAnalysisMove.c_str());
     s.lastStatus = status;
   }
-  wholeGuiLines = false;
   level = savedLevel;
   movesToGo = savedMovesToGo;
   engineSide = savedSide;
@@ -646,6 +729,29 @@ static void analyse(ProtocolSession& s) {
 }
 
 // ---- The dispatcher ----
+
+// A setboard or an edit changes the position, not the limits the GUI gave
+// (xboard sends them before the position).
+namespace {
+struct KeptLimits {
+  int level = ::level, maxDepth = ::maxDepth, movesToGo = ::movesToGo;
+  ~KeptLimits() {
+    ::level = level;
+    ::maxDepth = maxDepth;
+    ::movesToGo = movesToGo;
+  }
+};
+}  // namespace
+
+// A move in the protocol's coordinate form ("e2e4", "e7e8q"), whether or
+// not it is legal.
+static bool coordinateMoveForm(const std::string& text) {
+  auto file = [](char c) { return (c >= 'a' && c <= 'h') || (c >= 'A' && c <= 'H'); };
+  auto rank = [](char c) { return c >= '1' && c <= '8'; };
+  if (text.size() != 4 && text.size() != 5) return false;
+  if (!file(text[0]) || !rank(text[1]) || !file(text[2]) || !rank(text[3])) return false;
+  return text.size() == 4 || std::strchr("qrbnQRBN", text[4]) != nullptr;
+}
 
 void obeyProtocolLine(ProtocolSession& session, const char* line) {
   if (line[0] == '\n') return;  // an empty line is skipped
@@ -658,7 +764,10 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
   if (session.analysing && !answeredAtOnce(word) && std::strcmp(word, "easy") != 0) session.analysisDue = true;
 
   if (std::strcmp(word, "protover") == 0) {
-    printFeatures(session);
+    // Version 2 shows the thinking output unless the GUI has chosen; an
+    // older GUI (no protover) gets it only after "post".
+    if (intAfterWord(line, 1, 0) >= 2 && !session.postChosen) showThinking = 1;
+    printFeatures();
   } else if (!std::strcmp(word, "accepted") || !std::strcmp(word, "rejected") || !std::strcmp(word, "xboard")) {
   } else if (std::strcmp(word, "ping") == 0) {
     pingNumber = intAfterWord(line, 1, pingNumber);
@@ -666,9 +775,12 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
   } else if (std::strcmp(word, "setboard") == 0) {
     // The position starts right after "setboard" and one blank; a bare
     // "setboard" gives an empty text, which is an illegal position.
+    const KeptLimits limits;
     if (!setupGameFromFen(std::strlen(line) > 9 ? line + 9 : "")) std::printf("tellusererror Illegal position\n");
     positionChanged(session);
+    session.drawOffered = false;
   } else if (std::strcmp(word, "edit") == 0) {
+    const KeptLimits limits;
     editBoard();
     positionChanged(session);
   } else if (std::strcmp(word, "quit") == 0) {
@@ -689,9 +801,12 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
   } else if (std::strcmp(word, "playother") == 0) {
     twoPlayerMode = 0;
   } else if (std::strcmp(word, "new") == 0) {
+    // The level and the depth limit are reset with the game; GUIs send them again.
     newGame();
     twoPlayerMode = session.analysing ? 1 : 0;  // analysis stays in force mode
     positionChanged(session);
+    session.clockGiven = false;
+    session.drawOffered = false;
   } else if (std::strcmp(word, "easy") == 0) {
     session.ponder = false;
   } else if (std::strcmp(word, "hard") == 0) {
@@ -702,8 +817,10 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
     twoPlayerMode = 0;
     engineMove(session);
   } else if (std::strcmp(word, "sd") == 0) {
+    // A depth limit beside the clock; without a clock the depth alone
+    // limits the think.
     maxDepth = intAfterWord(line, 1, maxDepth);
-    level = DEPTH_ONLY_BUDGET_MS;
+    if (!session.clockGiven) level = DEPTH_ONLY_BUDGET_MS;
   } else if (std::strcmp(word, "bk") == 0) {
     bookListCommand();
   } else if (std::strcmp(word, "analyze") == 0) {
@@ -715,31 +832,45 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
     session.analysing = false;
     session.analysisDue = false;
   } else if (std::strcmp(word, "level") == 0) {
-    // level MOVES BASE INCREMENT; the base time is one word and not used.
+    // level MOVES BASE INCREMENT; the base time is one word and not used
+    // (the budget comes from "time"); the increment is in seconds, decimals
+    // allowed ("0.5").
     long long v;
     if (numberAfterWord(line, 1, v)) {
       clock.levelMoves = clock.nextControlMoves = v < 0 ? 0 : clampToInt(v);
-      if (numberAfterWord(line, 3, v)) clock.incrementMs = v < 0 ? 0 : scaled(v, 1000);
+      double increment;
+      if (decimalAfterWord(line, 3, increment)) clock.incrementMs = increment < 0 ? 0 : secondsToMs(increment);
+      session.clockGiven = true;
     }
   } else if (std::strcmp(word, "st") == 0) {
-    long long v;
-    if (numberAfterWord(line, 1, v)) level = scaled(v, 1000);
+    // Seconds per move, decimals allowed ("st 0.5").
+    double seconds;
+    if (decimalAfterWord(line, 1, seconds)) {
+      level = secondsToMs(seconds);
+      session.clockGiven = true;
+    }
   } else if (std::strcmp(word, "otim") == 0) {
     long long v;
     if (numberAfterWord(line, 1, v)) clock.opponentTimeMs = scaled(v, 10);
   } else if (std::strcmp(word, "time") == 0) {
     long long v;
-    if (numberAfterWord(line, 1, v)) applyTimeBudget(clock, static_cast<long long>(clampToInt(v)) * 10 - moveOverheadMs);
+    if (numberAfterWord(line, 1, v)) {
+      applyTimeBudget(clock, static_cast<long long>(clampToInt(v)) * 10 - moveOverheadMs);
+      session.clockGiven = true;
+    }
   } else if (std::strcmp(word, ".") == 0) {
     if (session.analysing) printStatus(session);
   } else if (std::strcmp(word, "post") == 0) {
     showThinking = 1;
+    session.postChosen = true;
   } else if (std::strcmp(word, "nopost") == 0) {
     showThinking = 0;
+    session.postChosen = true;
   } else if (std::strcmp(word, "hint") == 0) {
     hintCommand(session);
   } else if (std::strcmp(word, "draw") == 0) {
-    drawOffered(session);
+    // Judged on the engine's next think (the one under way, when it thinks).
+    session.drawOffered = true;
   } else if (std::strcmp(word, "exclude") == 0 || std::strcmp(word, "include") == 0) {
     excludeCommand(session, line, word[0] == 'e');
   } else if (std::strcmp(word, "cores") == 0) {
@@ -752,18 +883,27 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
              !std::strcmp(word, "?") || !std::strcmp(word, "computer") || !std::strcmp(word, "result") ||
              !std::strcmp(word, "name") || !std::strcmp(word, "random")) {
     // Nothing to do: "?" is obeyed by the stop of the search it arrives in.
-  } else if (enterUserMove(word)) {
-    positionChanged(session);
-    if (twoPlayerMode == 0 && !session.analysing) engineMove(session);
   } else {
-    std::printf("Error (unknown command): %s\n", word);
+    const std::string received = word;  // enterUserMove upper-cases the word
+    if (enterUserMove(word)) {
+      positionChanged(session);
+      if (twoPlayerMode == 0 && !session.analysing) engineMove(session);
+    } else if (coordinateMoveForm(received)) {
+      std::printf("Illegal move: %s\n", received.c_str());
+    } else {
+      std::printf("Error (unknown command): %s\n", word);
+    }
   }
 }
 
 void protocolLoop() {
   ProtocolSession session = {};
-  session.lineFeedOwed = consolePromptOpen;
+  // The console's prompt is still open: the protocol's lines start on a
+  // line of their own.
+  if (consolePromptOpen) std::printf("\n");
   consolePromptOpen = false;
+  // No thinking output until "post" (or "protover 2").
+  showThinking = 0;
   ProtocolSession* outer = activeSession;
   activeSession = &session;
   char line[PROTOCOL_LINE_SIZE];

@@ -190,8 +190,7 @@ static void printUciScore(int score, ScoreBound bound) {
 // lineNumber 0: the think reports one line (no "multipv" field).
 static void printUciInfo(int depth, int score, ScoreBound bound, const SquarePair* line, int lineNumber = 0) {
   const int64_t ms = elapsedMs();
-  // The nodes of every search thread.
-  const Counter nodes = nodeCount + quiescenceNodeCount + helperNodes();
+  const Counter nodes = searchNodes();
   std::printf("info depth %d seldepth %d", depth, selDepth > depth ? selDepth : depth);
   if (lineNumber > 0) std::printf(" multipv %d", lineNumber);
   std::printf(" score ");
@@ -205,30 +204,45 @@ static void printUciInfo(int depth, int score, ScoreBound bound, const SquarePai
 
 void printFinalInfoLine() { printUciInfo(bestLineDepth, bestLineScore, bestLineBound, bestLine); }
 
-bool wholeGuiLines = false;
-
-// The moves of a protocol thinking line: the first 12 pairs as they stand,
-// or in analysis the whole line a GUI is shown (guiLine), in the same form.
-static void printProtocolMoves(const SquarePair* line) {
-  char from[3], to[3];
-  if (!wholeGuiLines) {
-    for (int i = 0; i < 12 && line[i].from != 0; i++)
-      std::printf("%s-%s ", squareName(line[i].from, from), squareName(line[i].to, to));
-    return;
-  }
-  Move moves[GUI_LINE_MAX];
-  const int count = guiLine(line, moves, GUI_LINE_MAX);
-  for (int i = 0; i < count; i++)
-    std::printf("%s-%s ", squareName(moves[i].from, from), squareName(moves[i].to, to));
+// xboard reads a mate as 100000 + N ("mate in N moves") and a mate against
+// as -100000 - N; every other score is shown in centipawns as it is.
+static long long protocolScore(int score) {
+  if (score > MATE_THRESHOLD) return 100000LL + (MATE_SCORE - score + 1) / 2;
+  if (score < -MATE_THRESHOLD) return -100000LL - (MATE_SCORE + score + 1) / 2;
+  return score;
 }
 
-// The protocol's thinking line for a given line.
+// What the protocol's thinking lines of the current think carry beside the
+// line: the text before the moves (the pondered move) and how many lines
+// have been shown.
+static char protocolLinePrefix[16] = "";
+static int protocolLinesShown = 0;
+
+void setThinkingLinePrefix(const char* prefix) {
+  std::snprintf(protocolLinePrefix, sizeof protocolLinePrefix, "%s", prefix);
+}
+
+void thinkingOutputStarts() { protocolLinesShown = 0; }
+
+// The protocol's thinking line for a given line: the whole line a GUI is
+// shown (guiLine), in the "e2-e4" form.
 static void printProtocolLine(int depth, int score, const SquarePair* line) {
-  std::printf("%d %d %d %lld    ", depth, score, static_cast<int>(elapsedMs() / 10),
-              nodeCount + quiescenceNodeCount);
-  printProtocolMoves(line);
+  std::printf("%d %lld %d %lld    %s", depth, protocolScore(score), static_cast<int>(elapsedMs() / 10), searchNodes(),
+              protocolLinePrefix);
+  Move moves[GUI_LINE_MAX];
+  const int count = guiLine(line, moves, GUI_LINE_MAX);
+  char from[3], to[3];
+  for (int i = 0; i < count; i++)
+    std::printf("%s-%s ", squareName(moves[i].from, from), squareName(moves[i].to, to));
   std::printf("\n");
   std::fflush(stdout);
+  protocolLinesShown++;
+}
+
+void printLineIfNoneShown() {
+  if (!xboardMode || uciMode || !showThinking || protocolLinesShown > 0) return;
+  if (bestLineDepth < 1 || bestLine[0].from == 0) return;
+  printProtocolLine(bestLineDepth, bestLineScore, bestLine);
 }
 
 void printAdoptedLine() {
@@ -255,21 +269,18 @@ int showThinking = 1;
 void printThinkingLine(int depth, int score, ScoreBound bound) {
   if (xboardMode && !uciMode && !showThinking) return;
   if (searchStopped()) {
-    // An interrupted line: the other forms print an empty line, which is
-    // no UCI message.
-    if (!uciMode) std::printf("\n");
+    // An interrupted line: the console prints an empty line in its place;
+    // the protocols print nothing (a GUI would show an empty line).
+    if (!xboardMode) std::printf("\n");
     return;
   }
-  const int64_t secs = elapsedMs() / 1000;
-  const Counter nodes = nodeCount + quiescenceNodeCount;
   if (uciMode) {
     printUciInfo(depth, score, bound, pvTable[0]);
   } else if (xboardMode) {
-    std::printf("%d %d %d %lld    ", depth, score, static_cast<int>(elapsedMs() / 10), nodes);
-    printProtocolMoves(pvTable[0]);
-    std::printf("\n");
-    std::fflush(stdout);
+    printProtocolLine(depth, score, pvTable[0]);
   } else {
+    const int64_t secs = elapsedMs() / 1000;
+    const Counter nodes = searchNodes();
     std::printf("                                                    \r");
     const int minutes = secs > 60 ? static_cast<int>(secs / 60) : 0;
     const int seconds = secs > 60 ? static_cast<int>(secs % 60) : static_cast<int>(secs);
@@ -288,12 +299,12 @@ void printSummary() {
   std::printf("                           \n ");
   std::printf("\n H-Almacenadas = %6lld, H-probadas = %6lld,   H-exito = %6lld\n", ttStores, ttProbes, ttHits);
   std::printf(" nodos = %lld, q-nodos = %lld   total nodos = %lld \n", nodeCount, quiescenceNodeCount,
-              nodeCount + quiescenceNodeCount);
+              searchNodes());
   std::printf(" Evaluaciones cortas = %ld,  Evaluaciones completas = %ld\n", lazyCount, fullCount);
   std::printf(" nulos probados = %lld, nulos exitos = %lld  \n", nullMovesTried, nullMovesSucceeded);
   const long secs = static_cast<long>(elapsedMs() / 1000);
   if (secs > 1)
-    std::printf(" Crono = %ldseg, Pos/Seg = %lld\n", secs, (nodeCount + quiescenceNodeCount) / secs);
+    std::printf(" Crono = %ldseg, Pos/Seg = %lld\n", secs, searchNodes() / secs);
 }
 
 void printMateAnnouncement(int score) {
@@ -310,7 +321,11 @@ void printNoLegalMove(bool inCheck) {
     // driver names the missing move.
     std::printf("info depth 0 score %s time 0 nodes 0 nps 0\n", inCheck ? "mate 0" : "cp 0");
   } else if (inCheck) {
-    if (!xboardMode) std::printf("\n MATE!!...\n");
+    // The side to move is mated: the console's text, or the result line.
+    if (xboardMode)
+      std::printf(sideToMove == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+    else
+      std::printf("\n MATE!!...\n");
   } else {
     std::printf(xboardMode ? "1/2-1/2 {Stalemate}\n" : "\n TABLAS AHOGADO!!...\n");
   }

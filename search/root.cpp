@@ -519,6 +519,7 @@ static int searchRootList(int n, int legalRootMoves, HelperSearch& helpers) {
   zeroSearchCounters();
   setStopSearch(0);
   startThinkClock();
+  if (!quietSearch) thinkingOutputStarts();
 
   bool accepted = false;
   iterationDepth = 1;
@@ -529,8 +530,8 @@ static int searchRootList(int n, int legalRootMoves, HelperSearch& helpers) {
   if (maxDepth >= 1) {
     // A limited strength searches with the main thread alone: its node
     // budget then means the same search, so the same strength, at every
-    // thread count.
-    const bool withHelpers = strengthElo == 0 && searchThreads() > 1;
+    // thread count. So does a quiet search, which stores nothing.
+    const bool withHelpers = strengthElo == 0 && searchThreads() > 1 && !quietSearch;
     beginTableSearch(withHelpers);
     helperReachedDepthLimit = false;
     if (withHelpers) helpers.start();
@@ -626,6 +627,7 @@ void thinkAndMove() {
     // the GUI sends the whole game before every search.
     return;
   } else if (xboardMode) {
+    callHook(searchHooks.beforeProtocolMove);
     printMove(0);
     makeMove(0);
   } else {
@@ -652,31 +654,27 @@ bool thinkWithoutMoving(int& score) {
 
 bool searchHint(int timeMs, int depth, Move& best, int& score) {
   const ConsistentThink check;
-  // Everything a think changes that outlives it: the two hash tables, the
-  // counters the next summary or thinking line shows, the ordering tables,
-  // the root lines and the settings.
-  const std::vector<TransEntry> savedTrans(transTable, transTable + transTableSize);
-  const std::vector<EvalCacheEntry> savedCache(evalCache, evalCache + evalCacheSize);
-  const std::vector<int> savedHistory(historyTable, historyTable + HISTORY_SIZE);
+  // The search runs on this thread alone and stores nothing: the hash table
+  // and the evaluation cache stay as they are. What else it changes that
+  // outlives it is put back: the ordering tables and rows (as the other
+  // lines of a think put them back), the counters the next summary or
+  // thinking line shows, the best line and the settings.
+  static OrderingSnapshot ordering;
+  ordering.save();
   const auto savedCounters = std::make_tuple(nodeCount, quiescenceNodeCount, nullMovesTried, nullMovesSucceeded,
-                                             ttProbes, ttHits, ttStores, lazyCount, fullCount, maxHistory);
-  SquarePair savedKillers[3][MAX_PLY];
-  std::memcpy(savedKillers[0], mateKiller, sizeof mateKiller);
-  std::memcpy(savedKillers[1], killer1, sizeof killer1);
-  std::memcpy(savedKillers[2], killer2, sizeof killer2);
-  static SquarePair savedPv[MAX_PLY][PV_ROW_LENGTH];
-  std::memcpy(savedPv, pvTable, sizeof pvTable);
+                                             ttProbes, ttHits, ttStores, lazyCount, fullCount);
   SquarePair savedBestLine[PV_ROW_LENGTH];
   std::memcpy(savedBestLine, bestLine, sizeof bestLine);
-  const auto savedSettings = std::make_tuple(level, maxDepth, iterationDepth, strengthElo, firstRootMove, stopSearch,
-                                             searchStartMs, bestLineDepth, bestLineScore, bestLineBound, nodeLimit);
-  const SquarePair savedHashMove = hashMove;
+  const auto savedSettings = std::make_tuple(level, maxDepth, iterationDepth, strengthElo, stopSearch, searchStartMs,
+                                             bestLineDepth, bestLineScore, bestLineBound, nodeLimit);
 
   level = timeMs;
   maxDepth = depth;
   strengthElo = 0;
   nodeLimit = 0;
   quietSearch = true;
+  ttFrozen = true;
+  evalCacheFrozen = true;
   int legalRootMoves;
   bool inCheck;
   const int n = prepareRootList(legalRootMoves, inCheck);
@@ -687,20 +685,15 @@ bool searchHint(int timeMs, int depth, Move& best, int& score) {
     best = moveStack[0];
   }
   quietSearch = false;
+  ttFrozen = false;
+  evalCacheFrozen = false;
 
-  std::copy(savedTrans.begin(), savedTrans.end(), transTable);
-  std::copy(savedCache.begin(), savedCache.end(), evalCache);
-  std::copy(savedHistory.begin(), savedHistory.end(), historyTable);
+  ordering.restore();
   std::tie(nodeCount, quiescenceNodeCount, nullMovesTried, nullMovesSucceeded, ttProbes, ttHits, ttStores, lazyCount,
-           fullCount, maxHistory) = savedCounters;
-  std::memcpy(mateKiller, savedKillers[0], sizeof mateKiller);
-  std::memcpy(killer1, savedKillers[1], sizeof killer1);
-  std::memcpy(killer2, savedKillers[2], sizeof killer2);
-  std::memcpy(pvTable, savedPv, sizeof pvTable);
+           fullCount) = savedCounters;
   std::memcpy(bestLine, savedBestLine, sizeof bestLine);
-  std::tie(level, maxDepth, iterationDepth, strengthElo, firstRootMove, stopSearch, searchStartMs,
-           bestLineDepth, bestLineScore, bestLineBound, nodeLimit) = savedSettings;
-  hashMove = savedHashMove;
+  std::tie(level, maxDepth, iterationDepth, strengthElo, stopSearch, searchStartMs, bestLineDepth, bestLineScore,
+           bestLineBound, nodeLimit) = savedSettings;
   searchPly = 0;
   return found;
 }

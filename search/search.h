@@ -222,9 +222,10 @@ bool helpersIdle();
 // The helpers of one search: start() wakes them, stop() stops them, and the
 // end of the scope stops them if need be and waits until all are idle, so
 // that no helper outlives the search it was started for.
+void forgetHelperNodes();  // helperNodes() is 0 until startHelpers
 class HelperSearch {
  public:
-  HelperSearch() = default;
+  HelperSearch() { forgetHelperNodes(); }
   HelperSearch(const HelperSearch&) = delete;
   HelperSearch& operator=(const HelperSearch&) = delete;
   void start() { startHelpers(); }
@@ -265,8 +266,12 @@ bool deepestHelperIteration(CompletedIteration& result);
 // helper has completed the depth limit, the search has its result.
 int deepestHelperDepth();
 // Nodes (search and quiescence) the helpers have searched so far in the
-// current search: their own counters, read with relaxed loads.
+// current search: their own counters, read with relaxed loads; 0 when the
+// current search has no helpers (a HelperSearch not started).
 int64_t helperNodes();
+// Nodes (search and quiescence) of every thread of the current search: what
+// every output form counts.
+Counter searchNodes();
 extern thread_local bool helperThread;
 // A node counted by the thread that searches it: a relaxed store, since
 // the main thread reads a helper's counters while it searches.
@@ -311,6 +316,8 @@ struct SearchHooks {
   // At the start of a think: a move of the opening book to play without a
   // search (from, to, promotion), or false to search.
   bool (*bookMove)(int& from, int& to, int& promotion);
+  // xboard, at the end of a think, just before its "move" line.
+  void (*beforeProtocolMove)();
 };
 extern SearchHooks searchHooks;
 
@@ -347,10 +354,15 @@ void printRootLines(int depth, int firstScore, ScoreBound firstBound, const Squa
 // position, the table and every counter are left as they were.
 constexpr int GUI_LINE_MAX = MAX_GENERATION_PLY - 2;
 int guiLine(const SquarePair* line, Move* out, int max);
-// xboard analysis: the protocol's thinking lines show the whole line a GUI
-// is shown (guiLine) instead of the search's first 12 pairs. Set by the
-// main thread between searches.
-extern bool wholeGuiLines;
+// The xboard thinking lines of a think. Each shows the whole line a GUI is
+// shown (guiLine), after the prefix set here (while pondering, the move
+// pondered on: "(Nxe5) "; at most 15 characters). thinkingOutputStarts
+// begins a think's count of lines (the root, at every think; the driver,
+// at a ponder hit); printLineIfNoneShown prints the think's best line
+// (bestLine) when none has been shown since, and the thinking output is on.
+void setThinkingLinePrefix(const char* prefix);
+void thinkingOutputStarts();
+void printLineIfNoneShown();
 // xboard (with "post"): the thinking line of a helper's deeper iteration,
 // once the think has adopted it as its move (the UCI form shows it in the
 // final info line).

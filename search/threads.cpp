@@ -44,6 +44,9 @@ Helper* helpers[MAX_SEARCH_THREADS - 1];
 int helperCount = 0;
 // The deepest iteration any helper has completed in the current search.
 std::atomic<int> deepestPublished{0};
+// Whether the helpers' node counters belong to the current search (main
+// thread only): set when they start, cleared when a search begins.
+bool helperNodesCounted = false;
 
 // The main thread's position, copied here once per search before the
 // helpers are woken, and not written again until they are all idle.
@@ -195,6 +198,7 @@ void startHelpers() {
     pool.running = helperCount;
     pool.searchNumber++;
   }
+  helperNodesCounted = true;
   pool.state = PoolState::RUNNING;
   pool.wake.notify_all();
 }
@@ -227,7 +231,10 @@ bool helperReport(int helper, HelperReport& report) {
   return true;
 }
 
+void forgetHelperNodes() { helperNodesCounted = false; }
+
 int64_t helperNodes() {
+  if (!helperNodesCounted) return 0;
   int64_t sum = 0;
   for (int i = 0; i < helperCount; i++)
     sum += __atomic_load_n(helpers[i]->nodes.load(std::memory_order_acquire), __ATOMIC_RELAXED) +
@@ -256,3 +263,5 @@ bool deepestHelperIteration(CompletedIteration& result) {
   }
   return result.depth > 0;
 }
+
+Counter searchNodes() { return nodeCount + quiescenceNodeCount + helperNodes(); }

@@ -56,6 +56,8 @@ const std::vector<std::string> PROTOCOL_START = {"force", "sd 2", "e2e4"};
 const std::string FEATURES = protocol::FEATURES;
 const std::string ILLEGAL_POSITION = "tellusererror Illegal position\n";
 std::string unknown(const std::string& word) { return "Error (unknown command): " + word + "\n"; }
+// A move in coordinates that is not legal: named as received.
+std::string illegal(const std::string& move) { return "Illegal move: " + move + "\n"; }
 
 // Black to move after 1. e4: d7d5 needs Black to move with d7 and d6 free,
 // e4d5 then needs the white pawn on e4.
@@ -91,8 +93,8 @@ std::vector<BadInput> protocolCases() {
       name[0] = static_cast<char>(name[0] - 'a' + 'A');
       add(name + suffix, word + args, "", AFTER_E4);
     }
-    // The first feature line of the session ends the console's open prompt.
-    add("Protover" + suffix, "protover" + args, "\n" + FEATURES, AFTER_E4);
+    // The console's open prompt was ended by "xboard" itself.
+    add("Protover" + suffix, "protover" + args, FEATURES, AFTER_E4);
     add("Undo" + suffix, "undo" + args, "", START);
     add("New" + suffix, "new" + args, "", START);
     add("White" + suffix, "white" + args, "", AFTER_E4_WHITE_TO_MOVE);
@@ -129,17 +131,21 @@ std::vector<BadInput> protocolCases() {
   // Castling letters grant only the rights whose king and rook stand at home;
   // an en-passant field that cannot be is dropped. No error for either.
   add("SetboardCastlingWithoutRook", "setboard r3k3/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "",
-      {{"e1g1", ""}, {"e8g8", unknown("E8G8")}, {"e8c8", ""}});
+      {{"e1g1", ""}, {"e8g8", illegal("e8g8")}, {"e8c8", ""}});
   add("SetboardEnPassantOwnPawn", "setboard 4k3/8/8/8/8/8/4PP2/4K3 w - e3 0 1", "",
-      {{"f2e3", unknown("F2E3")}, {"e2e3", ""}});
+      {{"f2e3", illegal("f2e3")}, {"e2e3", ""}});
   add("SetboardEnPassantOffBoard", "setboard 4k3/8/8/8/8/8/4PP2/4K3 w - h 0 1", "", {{"e2e4", ""}, {"e8d8", ""}});
 
-  // Moves that are none: the error names the upper-cased word.
-  for (const std::string move : {"i2i4", "e0e1", "a9a8", "z9z1", "e7e", "e4e5", "d1h5", "e5e6", "a3a4", "e8e7x"}) {
+  // Texts that are no move: the error names the upper-cased word.
+  for (const std::string move : {"i2i4", "e0e1", "a9a8", "z9z1", "e7e", "e8e7x"}) {
     std::string upper = move;
     for (char& c : upper) c = asciiUpper(c);
     add("Move_" + move, move, unknown(upper), AFTER_E4);
   }
+  // Moves in the coordinate form that are not legal here (a man that cannot
+  // go there, the opponent's man, an empty square): named as received.
+  for (const std::string move : {"e4e5", "d1h5", "e5e6", "a3a4", "G8G6Q", "b8d7n"})
+    add("Move_" + move, move, illegal(move), AFTER_E4);
   add("Word300", std::string(300, 'x'), unknown(std::string(255, 'X')) + unknown(std::string(45, 'X')), AFTER_E4);
   add("ControlBytes", "\x01\x02\x1b[2J", unknown("\x01\x02\x1b[2J"), AFTER_E4);
   add("HighBytes", "\xe9\xff\x80", unknown("\xe9\xff\x80"), AFTER_E4);

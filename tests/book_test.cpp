@@ -252,6 +252,7 @@ TEST_F(BookFiles, ConsoleXboardAndUci) {
     engine.writeLine("new");
     engine.readUntil("Su jugada: ");
     engine.writeLine("xboard");
+    EXPECT_EQ(engine.readUntil("\n"), "\n") << "the open prompt ends";
     engine.writeLine("bk");
     EXPECT_EQ(engine.readUntil("\n\n"), " e4 75.0%\n d4 25.0%\n\n");
     engine.writeLine("force");
@@ -268,6 +269,7 @@ TEST_F(BookFiles, ConsoleXboardAndUci) {
     engine.writeLine("libro");
     EXPECT_EQ(engine.readUntil("Su jugada: "), " Libro: sin libro\nSu jugada: ");
     engine.writeLine("xboard");
+    EXPECT_EQ(engine.readUntil("\n"), "\n");
     engine.writeLine("bk");
     EXPECT_EQ(engine.readUntil("\n\n"), " no book\n\n");
     engine.closeInput();

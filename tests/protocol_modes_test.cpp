@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -210,6 +211,33 @@ TEST(ProtocolAnalysis, WholeLines) {
   EXPECT_EQ(s.ask("exit"), "");
 }
 
+// The engine's own thinks show whole lines too (as analysis and UCI do),
+// legal move by move (the search's own row can end after one move, where
+// the table's moves take over).
+TEST(ProtocolThinking, WholeLinesWhilePlaying) {
+  const char* const fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+  Session s;
+  EXPECT_EQ(s.ask(std::string("setboard ") + fen), "");
+  EXPECT_EQ(s.ask("sd 11"), "");
+  EXPECT_EQ(s.ask("post"), "");
+  s.engine().writeLine("go");
+  const std::string out = s.engine().readUntil("  \n", 60000);
+  static const std::regex thinking(R"((^|\n)(\d+) -?\d+ \d+ \d+    ((?:[a-h][1-8]-[a-h][1-8] )+))");
+  std::vector<size_t> deepLengths;
+  for (std::sregex_iterator it(out.begin(), out.end(), thinking), end; it != end; ++it) {
+    std::vector<std::string> moves;
+    const std::string line = (*it)[3];
+    for (size_t at = 0; at + 5 <= line.size(); at += 6) moves.push_back(line.substr(at, 2) + line.substr(at + 3, 2));
+    vtest::setUp(fen);
+    for (const std::string& m : moves) EXPECT_TRUE(vtest::play(m)) << m << " in " << line;
+    if (std::stoi((*it)[2]) >= 9) deepLengths.push_back(moves.size());
+  }
+  ASSERT_FALSE(deepLengths.empty()) << out;
+  std::sort(deepLengths.begin(), deepLengths.end());
+  EXPECT_GE(deepLengths[deepLengths.size() / 2], 8u) << out;
+  EXPECT_GE(deepLengths.front(), 3u) << "no deep line is cut to a move or two:\n" << out;
+}
+
 // "." during an endless analysis: the status line at once, the search going
 // on (time and nodes grow); ping is answered at once too.
 TEST(ProtocolAnalysis, StatusWhileSearching) {
@@ -367,6 +395,49 @@ TEST(ProtocolPonder, HitGoesOnWithTheClock) {
   EXPECT_EQ(next.find("Error"), std::string::npos) << "the hit was a move of the game, nothing is left to obey: " << next;
 }
 
+// While pondering, each thinking line starts with the move pondered on in
+// parentheses, in standard notation ("(Nf6) "); after the hit the lines are
+// the engine's own again, and the think shows one before its move even when
+// it ends without a new line of its own.
+TEST(ProtocolPonder, LinesNameThePonderedMoveAndOneComesBeforeTheMove) {
+  PonderingGame g(true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  g.s.engine().writeLine("hint");
+  const std::string pondering = g.s.engine().readUntil("Hint: ", 3000);
+  ASSERT_FALSE(pondering.empty()) << g.s.engine().pending();
+  const std::string hintLine = g.s.engine().readUntil("\n", 1000);
+  const std::string expected = hintLine.substr(0, hintLine.size() - 1);
+  std::string san;
+  for (const Move& m : legalMoves())
+    if (vtest::moveText(m) == expected) san = sanText(m, legalMoves());
+  ASSERT_FALSE(san.empty()) << expected;
+  std::string prefix = "(" + san + ") ";
+  static const std::regex line(R"((\d+) -?\d+ \d+ \d+    (.*))");
+  std::istringstream lines(pondering.substr(0, pondering.size() - 6));
+  std::string text;
+  int shown = 0;
+  std::smatch m;
+  while (std::getline(lines, text)) {
+    ASSERT_TRUE(std::regex_match(text, m, line)) << text;
+    EXPECT_EQ(m[2].str().rfind(prefix, 0), 0u) << text;
+    shown++;
+  }
+  EXPECT_GT(shown, 0);
+  g.s.engine().writeLine("time 600");
+  g.s.engine().writeLine("otim 600");
+  g.s.engine().writeLine(expected);
+  const std::string out = g.s.engine().readUntil("  \n", 5000);
+  std::istringstream after(out);
+  std::vector<std::string> afterLines;
+  while (std::getline(after, text)) afterLines.push_back(text);
+  ASSERT_GE(afterLines.size(), 2u) << "a thinking line before the move: " << out;
+  for (size_t k = 0; k + 1 < afterLines.size(); k++) {
+    ASSERT_TRUE(std::regex_match(afterLines[k], m, line)) << out;
+    EXPECT_EQ(m[2].str().find('('), std::string::npos) << "no pondered move after the hit: " << out;
+  }
+  EXPECT_EQ(afterLines.back().rfind("move ", 0), 0u) << out;
+}
+
 // Another move: the pondered one is taken back, the real one played, and
 // the engine answers it.
 TEST(ProtocolPonder, MissPlaysTheRealMove) {
@@ -467,17 +538,20 @@ TEST(ProtocolOptions, GoodAndBadValues) {
       {"option Elo=2200", "Error (option Elo takes a number from 1000 to 1900): option Elo=2200\n"},
       {"option Elo=12a", "Error (option Elo takes a number from 1000 to 1900): option Elo=12a\n"},
       {"option Elo", "Error (option Elo takes a number from 1000 to 1900): option Elo\n"},
-      {"option Limit Strength=0", ""},
-      {"option Limit Strength=2", "Error (option Limit Strength takes 0 or 1): option Limit Strength=2\n"},
-      {"option Limit Strength=yes", "Error (option Limit Strength takes 0 or 1): option Limit Strength=yes\n"},
-      {"option Move Overhead=100", ""},
-      {"option Move Overhead=-1", "Error (option Move Overhead takes a number from 0 to 5000): option Move Overhead=-1\n"},
-      {"option Move Overhead=5001",
-       "Error (option Move Overhead takes a number from 0 to 5000): option Move Overhead=5001\n"},
-      {"option Clear Hash", ""},
+      {"option LimitStrength=0", ""},
+      {"option LimitStrength=2", "Error (option LimitStrength takes 0 or 1): option LimitStrength=2\n"},
+      {"option LimitStrength=yes", "Error (option LimitStrength takes 0 or 1): option LimitStrength=yes\n"},
+      {"option MoveOverhead=100", ""},
+      {"option MoveOverhead=-1", "Error (option MoveOverhead takes a number from 0 to 5000): option MoveOverhead=-1\n"},
+      {"option MoveOverhead=5001",
+       "Error (option MoveOverhead takes a number from 0 to 5000): option MoveOverhead=5001\n"},
+      {"option ClearHash", ""},
       {"option Resign=0", ""},
       {"option Resign=3", "Error (option Resign takes 0 or 1): option Resign=3\n"},
       {"option Hash=16", "Error (unknown option): option Hash=16\n"},
+      // The names have no blanks (a scripting client splits the line at them).
+      {"option Limit Strength=1", "Error (unknown option): option Limit Strength=1\n"},
+      {"option Move Overhead=100", "Error (unknown option): option Move Overhead=100\n"},
       {"option", "Error (unknown option): option\n"},
       {"option MultiPV=2", ""},
       {"option MultiPV=0", "Error (option MultiPV takes a number from 1 to 256): option MultiPV=0\n"},
@@ -485,11 +559,11 @@ TEST(ProtocolOptions, GoodAndBadValues) {
       {"option OwnBook=1", ""},
       {"option OwnBook=2", "Error (option OwnBook takes 0 or 1): option OwnBook=2\n"},
       {"option OwnBook=0", ""},
-      {"option Book Seed=7", ""},
-      {"option Book Seed=-1", "Error (option Book Seed takes a number from 0 to 2147483647): option Book Seed=-1\n"},
-      {"option Book File=/nonexistent/book.bin",
-       "Error ('/nonexistent/book.bin' cannot be opened, no book is used): option Book File=/nonexistent/book.bin\n"},
-      {"option Book File=", ""},
+      {"option BookSeed=7", ""},
+      {"option BookSeed=-1", "Error (option BookSeed takes a number from 0 to 2147483647): option BookSeed=-1\n"},
+      {"option BookFile=/nonexistent/book.bin",
+       "Error ('/nonexistent/book.bin' cannot be opened, no book is used): option BookFile=/nonexistent/book.bin\n"},
+      {"option BookFile=", ""},
       {"bk", " no book\n\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(s.ask(c.line), c.answer) << c.line;
@@ -517,20 +591,23 @@ TEST(ProtocolOptions, MultiPvInAnalysis) {
   EXPECT_EQ(s.ask("exit"), "");
 }
 
-// The strength limit: at 1000 the think ends long before depth 6 (no
-// thinking line); a refused value leaves it so; switched off, the engine
-// searches to its depth again.
+// The strength limit: at 1000 the think ends long before depth 6 (its one
+// line, shown before the move, is shallower); a refused value leaves it so;
+// switched off, the engine searches to its depth again.
 TEST(ProtocolOptions, StrengthLimit) {
   Session s;
+  EXPECT_EQ(s.ask("post"), "");
   EXPECT_EQ(s.ask("sd 7"), "");
-  EXPECT_EQ(s.ask("option Limit Strength=1"), "");
+  EXPECT_EQ(s.ask("option LimitStrength=1"), "");
   EXPECT_EQ(s.ask("option Elo=1000"), "");
   EXPECT_EQ(s.ask("option Elo=1901"), "Error (option Elo takes a number from 1000 to 1900): option Elo=1901\n");
-  EXPECT_EQ(s.ask("option Limit Strength=7"), "Error (option Limit Strength takes 0 or 1): option Limit Strength=7\n");
+  EXPECT_EQ(s.ask("option LimitStrength=7"), "Error (option LimitStrength takes 0 or 1): option LimitStrength=7\n");
   s.engine().writeLine("go");
   std::string out = s.engine().readUntil("  \n");
-  EXPECT_TRUE(lineDepths(out).empty()) << out;
-  EXPECT_EQ(s.ask("option Limit Strength=0"), "");
+  const std::vector<int> limited = lineDepths(out);
+  ASSERT_EQ(limited.size(), 1u) << out;
+  EXPECT_LT(limited[0], 6) << out;
+  EXPECT_EQ(s.ask("option LimitStrength=0"), "");
   s.engine().writeLine("go");
   out = s.engine().readUntil("  \n");
   const std::vector<int> depths = lineDepths(out);
@@ -542,6 +619,7 @@ TEST(ProtocolOptions, StrengthLimit) {
 // nodes of the first one, where a search with the full table counts far fewer.
 TEST(ProtocolOptions, ClearHashEmptiesTheTables) {
   Session s;
+  EXPECT_EQ(s.ask("post"), "");
   EXPECT_EQ(s.ask("setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"), "");
   EXPECT_EQ(s.ask("force"), "");
   // The nodes of the last thinking line of a search to that depth.
@@ -562,7 +640,7 @@ TEST(ProtocolOptions, ClearHashEmptiesTheTables) {
   nodes(9);
   const long long warm = nodes(8);
   EXPECT_LT(warm * 10, cold * 6) << "the table lives on";
-  EXPECT_EQ(s.ask("option Clear Hash"), "");
+  EXPECT_EQ(s.ask("option ClearHash"), "");
   const long long cleared = nodes(8);
   EXPECT_GT(cleared * 20, cold * 19) << "emptied";
   EXPECT_LT(cleared * 20, cold * 21) << "emptied";
@@ -574,16 +652,16 @@ TEST(ProtocolOptions, MoveOverheadComesOffTheClock) {
   ProtocolSession session = {};
   const int savedLevel = level;
   printedBy([&] {
-    obeyProtocolLine(session, "option Move Overhead=3000\n");
+    obeyProtocolLine(session, "option MoveOverhead=3000\n");
     obeyProtocolLine(session, "time 1000\n");
   });
   EXPECT_EQ(level, (10000 - 3000) / 30);
-  const std::string refused = printedBy([&] { obeyProtocolLine(session, "option Move Overhead=9000\n"); });
+  const std::string refused = printedBy([&] { obeyProtocolLine(session, "option MoveOverhead=9000\n"); });
   EXPECT_FALSE(refused.empty());
   printedBy([&] { obeyProtocolLine(session, "time 1000\n"); });
   EXPECT_EQ(level, (10000 - 3000) / 30) << "the refused value changed nothing";
   printedBy([&] {
-    obeyProtocolLine(session, "option Move Overhead=0\n");
+    obeyProtocolLine(session, "option MoveOverhead=0\n");
     obeyProtocolLine(session, "time 1000\n");
   });
   EXPECT_EQ(level, 10000 / 30);
@@ -633,24 +711,87 @@ TEST(ProtocolAnswers, HintPostAndSilentCommands) {
   for (const int depth : depths) EXPECT_EQ(depth, 6) << out;
 }
 
-// A draw offer is taken when the last score was near zero past the opening.
-TEST(ProtocolAnswers, DrawOffers) {
-  vtest::setUp();
+// A draw offer is taken when the score of the think that follows it is
+// near zero past the opening (the plies counted with the engine's move made).
+TEST(ProtocolAnswers, DrawOfferRule) {
   struct Case {
-    bool known;
-    int score, ply;
-    bool accepted;
+    int score, plyAfterMove;
+    bool taken;
   } cases[] = {
-      {true, 0, 40, true},    {true, 15, 80, true},  {true, -15, 41, true}, {true, 16, 80, false},
-      {true, -16, 80, false}, {true, 0, 39, false},  {false, 0, 80, false}, {true, -900, 80, false},
+      {0, 40, true},    {15, 80, true},   {-15, 41, true},   {16, 80, false},
+      {-16, 80, false}, {0, 39, false},   {-900, 80, false}, {100015, 80, false},
   };
-  for (const Case& c : cases) {
-    ProtocolSession session = {};
-    session.scoreKnown = c.known;
-    session.lastScore = c.score;
-    session.scorePly = c.ply;
-    EXPECT_EQ(printedBy([&] { obeyProtocolLine(session, "draw\n"); }), c.accepted ? "offer draw\n" : "")
-        << c.score << " at ply " << c.ply;
+  for (const Case& c : cases)
+    EXPECT_EQ(drawOfferTaken(c.score, c.plyAfterMove), c.taken) << c.score << " at ply " << c.plyAfterMove;
+}
+
+// A draw offer is judged on the think that follows it: after 40 plies of a
+// dead-drawn game the engine takes it, before its move; a new game forgets
+// the score of the last one, so an offer at its first move is declined.
+TEST(ProtocolAnswers, DrawOffersJudgedOnTheNextThink) {
+  Session s;
+  EXPECT_EQ(s.ask("force"), "");
+  EXPECT_EQ(s.ask("setboard 8/8/4k3/8/8/4K3/8/8 w - - 0 1"), "");
+  std::string shuffles;
+  for (int i = 0; i < 10; i++) shuffles += "e3e2\ne6e7\ne2e3\ne7e6\n";
+  s.send(shuffles);
+  EXPECT_EQ(s.ask("sd 4"), "");
+  EXPECT_EQ(s.ask("draw"), "") << "no answer before the think";
+  s.engine().writeLine("go");
+  std::string out = s.engine().readUntil("  \n");
+  EXPECT_TRUE(std::regex_match(out, std::regex("offer draw\nmove e3[a-h][1-8]  \n"))) << out;
+  EXPECT_EQ(s.ask("new"), "");
+  EXPECT_EQ(s.ask("force"), "");
+  EXPECT_EQ(s.ask("draw"), "") << "the last game's score is gone";
+  EXPECT_EQ(s.ask("sd 3"), "");
+  s.engine().writeLine("go");
+  out = s.engine().readUntil("  \n");
+  EXPECT_TRUE(std::regex_match(out, std::regex("move [a-h][1-8][a-h][1-8]  \n"))) << "too early in the game: " << out;
+}
+
+// The hint's short search stores nothing in the hash table and copies
+// nothing: with a table of 1 GB the process's peak sizes stay where they
+// were, and the hint answers within its second.
+TEST(ProtocolAnswers, HintWithALargeTable) {
+  Session s;
+  EXPECT_EQ(s.ask("memory 1024"), "");
+  EXPECT_EQ(s.ask("force"), "");
+  EXPECT_EQ(s.ask("e2e4"), "");
+  auto statusKb = [&](const char* field) {
+    std::ifstream status("/proc/" + std::to_string(s.engine().pid()) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::strlen(field)));
+    return -1LL;
+  };
+  const long long peakBefore = statusKb("VmPeak:"), residentBefore = statusKb("VmHWM:");
+  const auto start = Clock::now();
+  const std::string hint = s.ask("hint");
+  const long long took = msSince(start);
+  EXPECT_TRUE(std::regex_match(hint, std::regex("Hint: [a-h][1-8][a-h][1-8]\n"))) << hint;
+  EXPECT_LT(took, 3000);
+  EXPECT_LT(statusKb("VmPeak:") - peakBefore, 32 * 1024) << "kB of address space added by the hint";
+  EXPECT_LT(statusKb("VmHWM:") - residentBefore, 32 * 1024) << "kB resident added by the hint";
+}
+
+// A line that arrives during the hint's search waits for it: the hint is the
+// one it gives alone.
+TEST(ProtocolAnswers, HintIsNotCutShortByALine) {
+  for (const char* setUp : {"new", "setboard 1rbq1rk1/p1b1nppp/1p2p3/8/1B1pN3/P2B4/1P3PPP/2RQ1RK1 w - - 0 1"}) {
+    SCOPED_TRACE(setUp);
+    Session s;
+    EXPECT_EQ(s.ask("force"), "");
+    EXPECT_EQ(s.ask(setUp), "");
+    s.engine().writeLine("hint");  // alone: no line follows it
+    const std::string alone = s.engine().readUntil("\n");
+    ASSERT_TRUE(std::regex_match(alone, std::regex("Hint: [a-h][1-8][a-h][1-8]\n"))) << alone;
+    for (int i = 0; i < 3; i++) {
+      s.engine().writeLine("hint");
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      s.engine().writeLine("ping " + std::to_string(100 + i));
+      const std::string out = s.engine().readUntil("pong " + std::to_string(100 + i) + "\n");
+      EXPECT_EQ(out, alone + "pong " + std::to_string(100 + i) + "\n");
+    }
   }
 }
 

@@ -3,10 +3,14 @@
 // the engine thinks). Below the sessions, the clock budget as a table.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "search/search.h"
 #include "support/engine_process.h"
 #include "support/game_support.h"
 #include "support/position_support.h"
@@ -20,12 +24,12 @@ using protocol::FEATURES;
 using protocol::Session;
 
 // The console's prompt is still open when the GUI's "xboard" arrives: a line
-// feed ends it, so that the first feature line (with the engine's name) is a
-// line of its own; a later "protover" gets the features alone.
+// feed ends it at once (the session reads it), so that every answer, the
+// feature lines or a version 1 GUI's first move, is a line of its own.
 TEST(ProtocolSession, HandshakeAndPing) {
   Session s;
   s.engine().writeLine("protover 2");
-  EXPECT_EQ(s.engine().readCount(FEATURES.size() + 1), "\n" + FEATURES);
+  EXPECT_EQ(s.engine().readCount(FEATURES.size()), FEATURES);
   s.engine().writeLine("protover 2");
   EXPECT_EQ(s.engine().readCount(FEATURES.size()), FEATURES);
   EXPECT_EQ(s.ask("accepted setboard"), "");
@@ -49,11 +53,11 @@ TEST(ProtocolSession, ForceUndoRemoveAndSides) {
   EXPECT_EQ(s.ask("e2e4"), "") << "remove took back both moves";
   EXPECT_EQ(s.ask("e7e5"), "");
   EXPECT_EQ(s.ask("white"), "") << "no reply to a colour command";
-  EXPECT_EQ(s.ask("d7d5"), "Error (unknown command): D7D5\n") << "White is to move now";
+  EXPECT_EQ(s.ask("d7d5"), "Illegal move: d7d5\n") << "White is to move now";
   EXPECT_EQ(s.ask("black"), "");
   EXPECT_EQ(s.ask("d7d5"), "");
-  EXPECT_EQ(s.ask("e5e4"), "Error (unknown command): E5E4\n");
-  EXPECT_EQ(s.ask("e2e5"), "Error (unknown command): E2E5\n");
+  EXPECT_EQ(s.ask("e5e4"), "Illegal move: e5e4\n");
+  EXPECT_EQ(s.ask("e2e5"), "Illegal move: e2e5\n");
   EXPECT_EQ(s.ask("easy"), "");
   EXPECT_EQ(s.ask("post"), "");
 }
@@ -62,7 +66,7 @@ TEST(ProtocolSession, KingLeftInCheckAndPromotionLetters) {
   Session s;
   EXPECT_EQ(s.ask("force"), "");
   EXPECT_EQ(s.ask("setboard 7k/8/8/8/8/8/3r4/4K3 w - - 0 1"), "");
-  EXPECT_EQ(s.ask("e1e2"), "\nRey blanco en e2 en jaque\nError (unknown command): E1E2\n");
+  EXPECT_EQ(s.ask("e1e2"), "\nRey blanco en e2 en jaque\nIllegal move: e1e2\n");
   EXPECT_EQ(s.ask("e1f1"), "") << "the refused move changed nothing";
   EXPECT_EQ(s.ask("setboard 7k/P7/8/8/8/8/8/4K3 w - - 0 1"), "");
   EXPECT_EQ(s.ask("a7a8n"), "");
@@ -71,7 +75,7 @@ TEST(ProtocolSession, KingLeftInCheckAndPromotionLetters) {
   EXPECT_EQ(s.ask("setboard 7k/P7/8/8/8/8/8/K7 w - - 0 1"), "");
   EXPECT_EQ(s.ask("a7a8r"), "");
   EXPECT_EQ(s.ask("h8g7"), "");
-  EXPECT_EQ(s.ask("a8a1"), "Error (unknown command): A8A1\n") << "a rook cannot pass its own king";
+  EXPECT_EQ(s.ask("a8a1"), "Illegal move: a8a1\n") << "a rook cannot pass its own king";
   EXPECT_EQ(s.ask("a8a2"), "") << "a7a8r made a rook";
 }
 
@@ -132,12 +136,16 @@ TEST(ProtocolSession, EditModeThenGo) {
   EXPECT_EQ(s.ask("edit\n#\nKe1\nxa2\nZe4\nCe4\nKe8\n."), "");
 }
 
+// "go" with no legal move answers the result: a stalemate, or a mate of
+// either side (a client waits for a line).
 TEST(ProtocolSession, StalemateAndMateResults) {
   Session s;
   EXPECT_EQ(s.ask("setboard k7/2Q5/1K6/8/8/8/8/8 b - - 0 1"), "");
   EXPECT_EQ(s.ask("go"), "1/2-1/2 {Stalemate}\n");
   EXPECT_EQ(s.ask("setboard k7/1Q6/1K6/8/8/8/8/8 b - - 0 1"), "");
-  EXPECT_EQ(s.ask("go"), "") << "a checkmated engine prints nothing";
+  EXPECT_EQ(s.ask("go"), "1-0 {White mates}\n");
+  EXPECT_EQ(s.ask("setboard 8/8/8/8/8/1k6/1q6/K7 w - - 0 1"), "");
+  EXPECT_EQ(s.ask("go"), "0-1 {Black mates}\n");
 }
 
 TEST(ProtocolSession, NewLeavesForceMode) {
@@ -164,17 +172,31 @@ TEST(ProtocolSession, PlayOtherAnswersTheNextMove) {
   EXPECT_TRUE(vtest::play(reply)) << reply;
 }
 
-TEST(ProtocolSession, LineDuringThinkStopsItAndIsAnsweredAfterTheMove) {
+// The lines a client sends while the engine thinks on its move do not end
+// the think: a draw offer, the clocks, post and nopost, the silent words,
+// and a hint and a ping, answered after the move in their order (the pong
+// last, so the client knows the move came first).
+TEST(ProtocolSession, LinesDuringTheThinkLeaveItRunning) {
   Session s;
-  EXPECT_EQ(s.ask("st 60"), "");
+  EXPECT_EQ(s.ask("st 2"), "");
+  const auto start = std::chrono::steady_clock::now();
   s.engine().writeLine("go");
   s.engine().readFor(300);
-  s.engine().writeLine("ping 99");
-  const std::string out = s.engine().readUntil("pong 99\n", 8000);
+  for (const char* line : {"draw", "time 6000", "otim 6000", "post", "nopost", "computer", "name Someone",
+                           "rating 2100 1900", "result *", "hint", "ping 99"})
+    s.engine().writeLine(line);
+  const std::string out = s.engine().readUntil("pong 99\n", 10000);
+  const long long ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   ASSERT_FALSE(out.empty()) << s.engine().pending();
-  const size_t move = out.find("move ");
-  ASSERT_NE(move, std::string::npos) << out;
-  EXPECT_LT(move, out.find("pong 99")) << "the move comes before the answer";
+  EXPECT_GE(ms, 1000) << "the think ran on its clock (no iteration starts after 60 % of 2 s): " << out;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("move ([a-h][1-8][a-h][1-8])  \nHint: ([a-h][1-8][a-h][1-8])\npong 99\n$")))
+      << out;
+  vtest::setUp();
+  EXPECT_TRUE(vtest::play(m[1].str()));
+  EXPECT_TRUE(vtest::play(m[2].str())) << "the hint is for the position after the move: " << out;
+  EXPECT_EQ(out.find("Error"), std::string::npos) << out;
 }
 
 TEST(ProtocolSession, EndOfInputReturnsToConsoleWhichEnds) {
@@ -215,6 +237,151 @@ TEST(ProtocolSession, LongGameInForceMode) {
   EXPECT_EQ(s.ask("sd 3"), "");
   const std::string reply = s.moveAfter("go");
   EXPECT_TRUE(vtest::play(reply)) << reply;
+}
+
+// ---- GUIs that speak protocol version 1 (no "protover") ----
+
+// The thinking lines of a text ("6 25 12 3400    e2-e4 ..."), with an
+// optional pondered move in parentheses before the moves.
+const std::regex THINKING_LINE(R"((^|\n)(\d+) (-?\d+) \d+ \d+    )");
+
+size_t thinkingLines(const std::string& out) {
+  return static_cast<size_t>(std::distance(std::sregex_iterator(out.begin(), out.end(), THINKING_LINE),
+                                           std::sregex_iterator()));
+}
+
+// A version 1 GUI gets no thinking output until it sends "post"; a version
+// 2 GUI gets it unless it chose ("nopost" before "protover 2" keeps it off).
+TEST(ProtocolVersionOne, ThinkingOutputOnlyAfterPost) {
+  {
+    Session s;
+    EXPECT_EQ(s.ask("sd 6"), "");
+    s.engine().writeLine("go");
+    const std::string out = s.engine().readUntil("  \n");
+    EXPECT_TRUE(std::regex_match(out, std::regex("move [a-h][1-8][a-h][1-8]  \n"))) << out;
+    EXPECT_EQ(s.ask("force"), "");
+    EXPECT_EQ(s.ask("post"), "");
+    s.engine().writeLine("go");
+    EXPECT_GT(thinkingLines(s.engine().readUntil("  \n")), 0u) << "post switches them on";
+  }
+  for (const bool chose : {false, true}) {
+    SCOPED_TRACE(chose);
+    Session s;
+    if (chose) {
+      EXPECT_EQ(s.ask("nopost"), "");
+    }
+    s.engine().writeLine("protover 2");
+    EXPECT_EQ(s.engine().readCount(FEATURES.size()), FEATURES);
+    EXPECT_EQ(s.ask("sd 6"), "");
+    s.engine().writeLine("go");
+    const std::string out = s.engine().readUntil("  \n");
+    EXPECT_EQ(thinkingLines(out) > 0, !chose) << out;
+  }
+}
+
+// The first thing a version 1 GUI reads after "xboard" is a line of its own:
+// the move is never glued to the console's prompt (the sequence a GUI that
+// sends no protover uses).
+TEST(ProtocolVersionOne, FirstMoveIsALineOfItsOwn) {
+  EngineProcess engine(engineBinary());
+  engine.write("xboard\nrandom\neasy\nsd 1\nforce\nd2d4\ngo\n");
+  const std::string out = engine.readUntil("  \n");
+  EXPECT_TRUE(std::regex_search(out, std::regex("Su jugada: \nmove [a-h][1-8][a-h][1-8]  \n$"))) << out;
+  engine.writeLine("quit");
+  EXPECT_EQ(engine.waitForExit(), 1);
+}
+
+// A version 1 GUI's whole game: "xboard", "level 40 0 0" and a depth, then
+// only moves. Every answer is exactly one move line, legal on the GUI's
+// board, until the game ends (a mate or stalemate, answered with its result
+// when the engine is to move) or 200 plies have been played.
+TEST(ProtocolVersionOne, ScriptedGuiPlaysAWholeGame) {
+  EngineProcess engine(engineBinary());
+  engine.write("xboard\nrandom\nlevel 40 0 0\nsd 2\n");
+  vtest::setUp();
+  ASSERT_FALSE(engine.readUntil("Su jugada: ").empty());
+  ASSERT_EQ(engine.readUntil("\n"), "\n") << "the prompt ends at once";
+  int plies = 0;
+  std::string last;
+  while (plies < 200) {
+    std::vector<Move> legal = legalMoves();
+    if (legal.empty()) break;
+    // The GUI's side: a capture when there is one, else a move chosen by the ply.
+    Move chosen = legal[static_cast<size_t>(plies * 7) % legal.size()];
+    for (const Move& m : legal)
+      if (m.captured != 0) chosen = m;
+    const std::string mine = vtest::moveText(chosen);
+    ASSERT_TRUE(vtest::play(mine));
+    plies++;
+    engine.writeLine(mine);
+    if (legalMoves().empty()) {
+      // The GUI's move ended the game: the engine to move answers its result.
+      last = engine.readUntil("}\n");
+      break;
+    }
+    const std::string reply = engine.readUntil("  \n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(reply, m, std::regex("move ([a-h][1-8][a-h][1-8][qrbn]?)  \n")))
+        << "after " << mine << " at ply " << plies << ": " << reply << engine.pending();
+    ASSERT_TRUE(vtest::play(m[1].str())) << "illegal reply " << reply;
+    plies++;
+  }
+  EXPECT_TRUE(last.empty() || last == "1-0 {White mates}\n" || last == "0-1 {Black mates}\n" ||
+              last == "1/2-1/2 {Stalemate}\n")
+      << last;
+  EXPECT_GT(plies, 20);
+  engine.writeLine("quit");
+  EXPECT_EQ(engine.waitForExit(), 1);
+}
+
+// A mate found before the first thinking depth still gets its line before
+// the move, with the mate as xboard reads it: 100000 + the moves to mate.
+TEST(ProtocolSession, MateInOneShowsItsLineAndMateScore) {
+  Session s;
+  EXPECT_EQ(s.ask("post"), "");
+  EXPECT_EQ(s.ask("setboard 1k6/ppp5/8/8/8/8/8/R3K2Q w - - 0 1"), "");
+  EXPECT_EQ(s.ask("sd 12"), "");
+  s.engine().writeLine("go");
+  const std::string out = s.engine().readUntil("  \n");
+  EXPECT_TRUE(std::regex_match(out, std::regex("\\d+ 100001 \\d+ \\d+    h1-h8 \nmove h1h8  \n"))) << out;
+}
+
+// The protocol's thinking line: mates as 100000 + N (N the moves to mate)
+// and -100000 - N, other scores as they are; an interrupted line prints
+// nothing in the protocol (the console's empty line is no protocol line).
+TEST(ProtocolThinkingLine, ScoresAndInterruptedLines) {
+  struct Case {
+    int score;
+    bool stopped;
+    const char* start;  // the line's beginning, "" for nothing at all
+  } cases[] = {
+      {25, false, "9 25 "},
+      {-700, false, "9 -700 "},
+      {MATE_SCORE - 1, false, "9 100001 "},       // mates with its move
+      {MATE_SCORE - 3, false, "9 100002 "},       // mate in 2
+      {-(MATE_SCORE - 2), false, "9 -100001 "},   // mated after its move
+      {-(MATE_SCORE - 4), false, "9 -100002 "},
+      {MATE_THRESHOLD, false, "9 31900 "},        // no mate: centipawns
+      {25, true, ""},
+  };
+  for (const Case& c : cases) {
+    vtest::setUp();
+    pvTable[0][0] = {35, 55};
+    pvTable[0][1] = {0, 0};
+    moveStack[0] = Move{35, 55, 0, 0, 0, 0, 0};
+    moveListStart[1] = 1;
+    stopSearch = c.stopped;
+    searchStartMs = clockMs();
+    xboardMode = 1;
+    const std::string out = printedBy([&] { printThinkingLine(9, c.score); });
+    xboardMode = 0;
+    stopSearch = 0;
+    if (c.start[0] == 0)
+      EXPECT_EQ(out, "") << c.score;
+    else
+      EXPECT_EQ(out.rfind(c.start, 0), 0u) << c.score << ": " << out;
+  }
+  releaseHashTables();
 }
 
 // The clock and limit commands, read in process: what each line sets in the
@@ -262,6 +429,22 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"otim", {"otim 15000"}, {0, 0, 0, 150000}, 10000, 64},
         SettingCase{"st", {"st 5"}, {0, 0, 0, 0}, 5000, 64},
         SettingCase{"sd", {"sd 7"}, {0, 0, 0, 0}, DEPTH_ONLY_BUDGET_MS, 7},
+        // With a clock in force, sd only limits the depth: both are observed.
+        SettingCase{"sdBesideSt", {"st 5", "sd 7"}, {0, 0, 0, 0}, 5000, 7},
+        SettingCase{"sdBesideTime", {"level 40 5 0", "time 30000", "sd 7"}, {40, 40, 0, 0}, 10000, 7},
+        // new resets the level and the depth, and takes the clock away.
+        SettingCase{"newResetsLimits", {"st 5", "sd 7", "new"}, {0, 0, 0, 0}, 10000, 64},
+        SettingCase{"sdAfterNew", {"st 5", "new", "sd 7"}, {0, 0, 0, 0}, DEPTH_ONLY_BUDGET_MS, 7},
+        // A set-up position keeps the limits the GUI sent before it.
+        SettingCase{"sdThenSetboard", {"sd 3", "setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1"}, {0, 0, 0, 0},
+                    DEPTH_ONLY_BUDGET_MS, 3},
+        SettingCase{"stAndSdThenSetboard", {"st 2", "sd 3", "setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1"},
+                    {0, 0, 0, 0}, 2000, 3},
+        // Seconds with decimals: st and level's increment.
+        SettingCase{"stDecimal", {"st 0.5"}, {0, 0, 0, 0}, 500, 64},
+        SettingCase{"levelDecimalIncrement", {"level 0 2 0.5"}, {0, 0, 500, 0}, 10000, 64},
+        SettingCase{"levelBaseMinutesSecondsDecimal", {"level 40 0:30.5 1.25"}, {40, 40, 1250, 0}, 10000, 64},
+        SettingCase{"stNotANumber", {"st 3", "st nan", "st inf", "st x"}, {0, 0, 0, 0}, 3000, 64},
         // time 30000 centiseconds with 40 moves to go: 300000 / 30.
         SettingCase{"timeWithControl", {"level 40 5 0", "time 30000"}, {40, 40, 0, 0}, 10000, 64},
         // Sudden death, behind the opponent: 300000 / 40.

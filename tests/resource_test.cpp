@@ -67,13 +67,14 @@ TEST(Resources, ConsoleThinkWithInputClosedEndsWithAMoveThenStatusOne) {
   EXPECT_EQ(engine.waitForExit(2000), 1);
 }
 
-// "?" (move now) and "ping" during a think: the move comes first and long
-// before the budget, then the line's answer.
+// "?" (move now) and a line that is no command during a think: the move
+// comes first and long before the budget, then the line's answer. (A ping
+// waits for the move without ending the think.)
 TEST(Resources, LineDuringThinkGetsTheMoveFirst) {
   const struct {
     const char* line;
     const char* answer;
-  } cases[] = {{"?", ""}, {"ping 41", "pong 41\n"}};
+  } cases[] = {{"?", ""}, {"exit", "Error (unknown command): EXIT\n"}};
   for (const auto& c : cases) {
     protocol::Session s;
     ASSERT_EQ(s.ask("st 60"), "");

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -770,14 +771,18 @@ TEST_P(NoLegalMove, TextsAndNothingPlayed) {
 INSTANTIATE_TEST_SUITE_P(
     Search, NoLegalMove,
     testing::Values(NoMoveCase{"checkmatedConsole", "k7/1Q6/1K6/8/8/8/8/8 b - -", 0, "\n MATE!!...\n"},
-                    NoMoveCase{"checkmatedProtocol", "k7/1Q6/1K6/8/8/8/8/8 b - -", 1, ""},
+                    NoMoveCase{"checkmatedProtocol", "k7/1Q6/1K6/8/8/8/8/8 b - -", 1, "1-0 {White mates}\n"},
                     NoMoveCase{"stalematedConsole", "k7/8/1Q6/8/8/8/8/7K b - -", 0, "\n TABLAS AHOGADO!!...\n"},
                     NoMoveCase{"stalematedProtocol", "k7/8/1Q6/8/8/8/8/7K b - -", 1, "1/2-1/2 {Stalemate}\n"}),
     [](const testing::TestParamInfo<NoMoveCase>& info) { return std::string(info.param.name); });
 
-// The only legal move is played after iteration 5, even with depth and time to spare.
+// The only legal move is played after iteration 5, even with depth and time
+// to spare; the protocol's think, which showed no line before iteration 6,
+// shows its line before the move.
 TEST_F(Search, OneLegalMoveStopsAfterIterationFive) {
-  EXPECT_EQ(think("7k/8/8/8/8/8/6q1/K7 w - -", 64, 1), "move a1b1  \n");
+  const std::string out = think("7k/8/8/8/8/8/6q1/K7 w - -", 64, 1);
+  EXPECT_TRUE(std::regex_match(out, std::regex("5 -\\d+ \\d+ \\d+    a1-b1 ([a-h][1-8]-[a-h][1-8] )*\nmove a1b1  \n")))
+      << out;
   EXPECT_EQ(iterationDepth, 5);
   EXPECT_EQ(gamePly, 1);
 }
@@ -855,7 +860,7 @@ TEST_F(Search, FullUndoStackPlaysNothing) {
   EXPECT_EQ(gamePly, MAX_GAME_PLY);
   gamePly = MAX_GAME_PLY - 1;
   const std::string out = printedBy(thinkAndMove);
-  EXPECT_EQ(out.rfind("move ", 0), 0u) << out;
+  EXPECT_TRUE(std::regex_search(out, std::regex("\nmove [a-h][1-8][a-h][1-8]  \n$"))) << out;
   EXPECT_EQ(gamePly, MAX_GAME_PLY);
   EXPECT_EQ(positionInconsistency(), nullptr);
 }

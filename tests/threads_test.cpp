@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "search/search.h"
@@ -165,6 +166,34 @@ TEST_F(Threads, LastInfoLineCountsEveryThread) {
     ASSERT_NE(nodes, std::string::npos) << out;
     const long long printed = std::atoll(out.c_str() + nodes + 7);
     EXPECT_EQ(printed, total) << depth << "\n" << out;
+  }
+}
+
+// Every output form counts the same nodes: those of every thread of the
+// search (searchNodes), the xboard thinking line and the analysis status
+// included; a search without helpers counts none of the last one's.
+TEST_F(Threads, EveryOutputFormCountsEveryThread) {
+  think(ITALIAN, 4, 7);
+  ASSERT_GT(helperNodes(), 0);
+  const long long all = nodeCount + quiescenceNodeCount + helperNodes();
+  EXPECT_EQ(searchNodes(), all);
+  pvTable[0][0] = {moveStack[0].from, moveStack[0].to};
+  pvTable[0][1] = {0, 0};
+  stopSearch = 0;
+  xboardMode = 1;
+  const std::string line = printedBy([] { printThinkingLine(7, 10); });
+  uciMode = 1;
+  const std::string info = printedBy([] { printThinkingLine(7, 10); });
+  xboardMode = uciMode = 0;
+  std::istringstream fields(line);
+  long long depth, score, cs, nodes = -1;
+  fields >> depth >> score >> cs >> nodes;
+  EXPECT_EQ(nodes, all) << line;
+  EXPECT_NE(info.find(" nodes " + std::to_string(all) + " "), std::string::npos) << info;
+  {
+    HelperSearch alone;  // a search whose helpers are not started
+    EXPECT_EQ(helperNodes(), 0);
+    EXPECT_EQ(searchNodes(), nodeCount + quiescenceNodeCount);
   }
 }
 

@@ -12,6 +12,8 @@ static const std::string FIRST_SCREEN =
 Session::Session() : engine_(engineBinary()) {
   EXPECT_EQ(engine_.readUntil("Su jugada: "), FIRST_SCREEN);
   engine_.writeLine("xboard");
+  // "xboard" ends the console's open prompt at once.
+  EXPECT_EQ(engine_.readUntil("\n"), "\n");
 }
 
 std::string Session::ask(const std::string& line, int timeoutMs) {

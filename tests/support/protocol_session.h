@@ -14,21 +14,23 @@ inline const std::string FEATURES =
     "feature name=0 myname=\"Velmora_II 1.08 ZU\"\n"
     "feature setboard=1 playother=1 colors=0 reuse=0\n"
     "feature analyze=1 ping=1 draw=1 variants=\"normal\"\n"
-    "feature sigint=0 sigterm=0 ics=0 smp=1 memory=1 exclude=1\n"
-    "feature option=\"Limit Strength -check 0\"\n"
+    "feature sigint=0 sigterm=0 ics=0 smp=1 memory=1 exclude=1 nps=0\n"
+    "feature option=\"LimitStrength -check 0\"\n"
     "feature option=\"Elo -spin 1500 1000 1900\"\n"
-    "feature option=\"Clear Hash -button\"\n"
-    "feature option=\"Move Overhead -spin 0 0 5000\"\n"
+    "feature option=\"ClearHash -button\"\n"
+    "feature option=\"MoveOverhead -spin 0 0 5000\"\n"
     "feature option=\"MultiPV -spin 1 1 256\"\n"
     "feature option=\"OwnBook -check 0\"\n"
-    "feature option=\"Book Seed -spin 0 0 2147483647\"\n"
+    "feature option=\"BookSeed -spin 0 0 2147483647\"\n"
     "feature option=\"Resign -check 0\"\n"
-    "feature option=\"Book File -file \"\n"
+    "feature option=\"BookFile -file \"\n"
     "feature done=1\n";
 
 class Session {
  public:
-  Session();  // starts the engine, checks its first screen, sends "xboard"
+  // Starts the engine, checks its first screen, sends "xboard" and reads
+  // the line feed that ends the open prompt.
+  Session();
   // Sends a line and then a ping: returns everything printed before the pong.
   std::string ask(const std::string& line, int timeoutMs = 20000);
   // Sends the bytes as they are (several lines at once) without waiting.
