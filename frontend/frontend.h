@@ -299,7 +299,12 @@ extern const int uciOptionCount;
 // What the options hold (each also has its own place elsewhere: the
 // table size in the position, for instance).
 extern int ponderOption;    // "Ponder": the GUI may send "go ponder"
-extern int moveOverheadMs;  // "Move Overhead": taken off the own clock before the budget
+// "Move Overhead": taken off the own clock before the budget, in both
+// protocols. The default keeps back what a move costs outside the engine's
+// own clock (the pipes, the GUI's bookkeeping, a loaded machine's
+// scheduling), so that a game without increment is not lost on time.
+constexpr int MOVE_OVERHEAD_DEFAULT_MS = 20;
+extern int moveOverheadMs;
 // The "option" lines of the "uci" reply.
 void printUciOptions();
 // The option of that name, matched without regard to case; nullptr if none.

@@ -568,6 +568,9 @@ TEST(ProtocolOptions, MoveOverheadComesOffTheClock) {
   vtest::setUp();
   ProtocolSession session = {};
   const int savedLevel = level;
+  // By default a reserve for what each move costs outside the engine's clock.
+  printedBy([&] { obeyProtocolLine(session, "time 1000\n"); });
+  EXPECT_EQ(level, (10000 - MOVE_OVERHEAD_DEFAULT_MS) / 30);
   printedBy([&] {
     obeyProtocolLine(session, "option Move Overhead=3000\n");
     obeyProtocolLine(session, "time 1000\n");
@@ -582,6 +585,7 @@ TEST(ProtocolOptions, MoveOverheadComesOffTheClock) {
     obeyProtocolLine(session, "time 1000\n");
   });
   EXPECT_EQ(level, 10000 / 30);
+  moveOverheadMs = MOVE_OVERHEAD_DEFAULT_MS;
   level = savedLevel;
 }
 
