@@ -203,7 +203,13 @@ static void printUciInfo(int depth, int score, ScoreBound bound, const SquarePai
   std::fflush(stdout);
 }
 
-void printFinalInfoLine() { printUciInfo(bestLineDepth, bestLineScore, bestLineBound, bestLine); }
+int linesReported = 1;
+
+// With several lines, the last line is the best line of the last iteration
+// they were all reported for.
+void printFinalInfoLine() {
+  printUciInfo(bestLineDepth, bestLineScore, bestLineBound, bestLine, linesReported > 1 ? 1 : 0);
+}
 
 bool wholeGuiLines = false;
 
@@ -236,17 +242,13 @@ void printAdoptedLine() {
   printProtocolLine(bestLineDepth, bestLineScore, bestLine);
 }
 
-void printRootLines(int depth, int firstScore, ScoreBound firstBound, const SquarePair* firstLine,
-                    const RootLineReport* others, int count) {
+void printRootLines(int depth, const RootLineReport* lines, int count) {
   if (searchStopped() || (xboardMode && !uciMode && !showThinking)) return;
-  for (int k = 0; k <= count; k++) {
-    const SquarePair* line = k == 0 ? firstLine : others[k - 1].line;
-    const int score = k == 0 ? firstScore : others[k - 1].score;
-    // The other lines' scores come from open windows: exact.
+  for (int k = 0; k < count; k++) {
     if (uciMode)
-      printUciInfo(depth, score, k == 0 ? firstBound : ScoreBound::EXACT, line, k + 1);
+      printUciInfo(depth, lines[k].score, lines[k].bound, lines[k].line, k + 1);
     else
-      printProtocolLine(depth, score, line);
+      printProtocolLine(depth, lines[k].score, lines[k].line);
   }
 }
 

@@ -334,11 +334,14 @@ void printNoLegalMove(bool inCheck);
 // A root move's line and score, for the reports of several lines.
 struct RootLineReport {
   int score;
+  ScoreBound bound;
   SquarePair line[PV_ROW_LENGTH];
 };
-// One iteration's lines: the first line, then count others, best first.
-void printRootLines(int depth, int firstScore, ScoreBound firstBound, const SquarePair* firstLine,
-                    const RootLineReport* others, int count);
+// One iteration's lines, count of them, best first.
+void printRootLines(int depth, const RootLineReport* lines, int count);
+// How many lines the last think reported at each iteration: 1, or its
+// MultiPV lines (the UCI form then numbers its last line "multipv 1").
+extern int linesReported;
 // The line a GUI is shown: the moves of line (from, to pairs ended by from
 // 0) as far as they are legal, then the transposition table's moves from
 // the position reached, as long as they are legal and no position of the
