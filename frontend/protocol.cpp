@@ -435,7 +435,9 @@ static bool obeyedDuringSearch(ProtocolSession& s, const char* line) {
         movesToGo = s.movesToGoBeforePonder;
         if (s.ponderTimeMs >= 0)
           applyTimeBudgetAt(s.clock, s.ponderTimeMs - moveOverheadMs, s.ponderPly - 1);
-        searchStartMs = clockMs();  // the clock only: the helpers read nothing of it
+        // The budget counts from the hit; the thinking lines go on counting
+        // time and nodes from the start of the pondering.
+        unbudgetedMs = clockMs() - searchStartMs;  // the clock only: the helpers read nothing of it
         return true;
       }
       if (!answeredAtOnce(word)) return false;

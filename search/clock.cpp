@@ -12,6 +12,7 @@
 #include "search/search.h"
 
 int64_t searchStartMs;
+int64_t unbudgetedMs;
 int wholeBudget = 0;
 Counter checkIntervalMask = CLOCK_CHECK_NODES - 1;
 
@@ -21,10 +22,12 @@ int64_t clockMs() {
   return static_cast<int64_t>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
 }
 
-static int64_t elapsedMs() { return clockMs() - searchStartMs; }
+// The clock rules count the time of the budget.
+static int64_t elapsedMs() { return clockMs() - searchStartMs - unbudgetedMs; }
 
 void startThinkClock() {
   searchStartMs = clockMs();
+  unbudgetedMs = 0;
   // A node limit is looked at some 256 times before it is reached, at
   // least every CLOCK_CHECK_NODES nodes.
   Counter interval = CLOCK_CHECK_NODES;

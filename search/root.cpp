@@ -724,7 +724,8 @@ bool searchHint(int timeMs, int depth, Move& best, int& score) {
   SquarePair savedBestLine[PV_ROW_LENGTH];
   std::memcpy(savedBestLine, bestLine, sizeof bestLine);
   const auto savedSettings = std::make_tuple(level, maxDepth, iterationDepth, strengthElo, firstRootMove, stopSearch,
-                                             searchStartMs, bestLineDepth, bestLineScore, bestLineBound, nodeLimit);
+                                             searchStartMs, unbudgetedMs, bestLineDepth, bestLineScore, bestLineBound,
+                                             nodeLimit);
   const SquarePair savedHashMove = hashMove;
 
   level = timeMs;
@@ -754,7 +755,7 @@ bool searchHint(int timeMs, int depth, Move& best, int& score) {
   std::memcpy(pvTable, savedPv, sizeof pvTable);
   std::memcpy(bestLine, savedBestLine, sizeof bestLine);
   std::tie(level, maxDepth, iterationDepth, strengthElo, firstRootMove, stopSearch, searchStartMs,
-           bestLineDepth, bestLineScore, bestLineBound, nodeLimit) = savedSettings;
+           unbudgetedMs, bestLineDepth, bestLineScore, bestLineBound, nodeLimit) = savedSettings;
   hashMove = savedHashMove;
   searchPly = 0;
   return found;

@@ -49,8 +49,8 @@ constexpr int SEARCH_PLY_LIMIT = MAX_GENERATION_PLY;
 // | hashTableClearings, xboardMode, uciMode, testMode,   | ponder hit change only the clock below) |
 // | engineSide, helperDepthPattern                       |                                         |
 // | level, movesToGo, wholeBudget, searchStartMs,        | main thread only: its clock, input and  |
-// | bestLine, bestLineDepth, bestLineScore, bestLineBound | report; helpers never read them         |
-// | completedDepth                                       |                                         |
+// | unbudgetedMs, bestLine, bestLineDepth,               | report; helpers never read them         |
+// | bestLineScore, bestLineBound, completedDepth         |                                         |
 // | lastThinkScore, lastThinkEnd, searchHooks            |                                         |
 
 // ---- Search state ----
@@ -283,6 +283,11 @@ extern int helperDepthPattern;
 // ---- Clock and input ----
 int64_t clockMs();
 extern int64_t searchStartMs;
+// The time of the think its budget does not count: 0, or the pondering
+// before an xboard ponder hit, when the clock came into force (the reports
+// still count from the start of the think, so that their time and nodes
+// cover one interval).
+extern int64_t unbudgetedMs;
 void startThinkClock();
 bool iterationMayStart();
 bool recaptureTimeReached();
