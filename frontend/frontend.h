@@ -214,6 +214,9 @@ struct ProtocolSession {
   bool ponderHit;          // it came: the search goes on as the engine's think
   long long ponderTimeMs;  // a "time" sent while pondering (-1: none)
   int ponderPly;           // gamePly with the pondered move on the board
+  // The pondered position has a book move: a ponder hit stops the search
+  // and the book answers, as without pondering.
+  bool ponderInBook, ponderBookHit;
   int levelBeforePonder, movesToGoBeforePonder;
   int lastSearchScore;
   // The score of the engine's last move and the ply after it (draw offers).
@@ -349,7 +352,15 @@ extern bool ownBook;
 // draws (0: from the clock).
 std::string useBookFile(const std::string& path);
 void useBookSeed(long long seed);
-// Set by a UCI "go" that analyses (infinite, searchmoves): no book move.
+// A new game: the book's generator starts again from the option's seed, so
+// that a game with a given seed is replayed in the same process (a seed of
+// 0, from the clock, goes on as it is).
+void restartBookSeed();
+// Whether a think of the position would play a book move: the book is on
+// and has a legal move for it. Draws nothing.
+bool bookWouldAnswer();
+// Set by a UCI "go" that analyses (infinite, searchmoves, no clock): no
+// book move.
 extern bool bookSuspended;
 // The search's hook at the start of a think: a book move to play instead
 // of searching, when the book is on and has one.

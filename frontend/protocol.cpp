@@ -430,6 +430,7 @@ static bool obeyedDuringSearch(ProtocolSession& s, const char* line) {
       if (s.ponderText == word) {
         // The move pondered on: the search goes on, now with the clock.
         s.ponderHit = true;
+        s.ponderBookHit = s.ponderInBook;
         s.activity = ProtocolSession::THINKING;
         level = s.levelBeforePonder;
         movesToGo = s.movesToGoBeforePonder;
@@ -467,7 +468,7 @@ bool xboardInputStopsSearch() {
     }
     std::fflush(stdout);
   }
-  return s->hasPending || s->inputEnded;
+  return s->hasPending || s->inputEnded || s->ponderBookHit;
 }
 
 // The next line: the one a search stopped for, else one from standard
@@ -489,6 +490,8 @@ static bool nextLine(ProtocolSession& s, char* line) {
 // in record 0 of the root list; otherwise the line that ended it is pending.
 static bool ponderOnMove(ProtocolSession& s) {
   for (;;) {
+    // Asked before the search: the book reads the move lists.
+    s.ponderInBook = bookWouldAnswer();
     s.activity = ProtocolSession::PONDERING;
     int score;
     thinkWithoutMoving(score);
@@ -543,7 +546,7 @@ static void ponder(ProtocolSession& s) {
       return;
     }
     s.ponderText = moveText(reply);
-    s.ponderHit = false;
+    s.ponderHit = s.ponderBookHit = false;
     s.ponderTimeMs = -1;
     s.ponderPly = gamePly;
     s.levelBeforePonder = level;
@@ -560,6 +563,17 @@ static void ponder(ProtocolSession& s) {
       return;
     }
     positionChanged(s);
+    if (s.ponderBookHit) {
+      // The book answers the position, as it would have without pondering.
+      s.ponderBookHit = false;
+      const int plyBefore = gamePly;
+      s.activity = ProtocolSession::THINKING;
+      thinkAndMove();
+      s.activity = ProtocolSession::IDLE;
+      if (gamePly == plyBefore) return;
+      engineMoved(s, lastThinkScore);
+      continue;
+    }
     printMove(0);
     makeMove(0);
     std::fflush(stdout);
@@ -692,6 +706,7 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
     twoPlayerMode = 0;
   } else if (std::strcmp(word, "new") == 0) {
     newGame();
+    restartBookSeed();
     twoPlayerMode = session.analysing ? 1 : 0;  // analysis stays in force mode
     positionChanged(session);
   } else if (std::strcmp(word, "easy") == 0) {
