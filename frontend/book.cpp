@@ -206,8 +206,23 @@ std::string useBookFile(const std::string& path) {
   return "'" + path + "' " + bookErrorText(e, false) + ", no book is used";
 }
 
+// The seed the protocols' option gave (0: from the clock), for every new game.
+static long long optionSeed = 0;
+
 void useBookSeed(long long seed) {
+  optionSeed = seed;
   setBookSeed(seed != 0 ? static_cast<uint64_t>(seed) : static_cast<uint64_t>(clockMs()));
+}
+
+void restartBookSeed() {
+  if (optionSeed != 0) setBookSeed(static_cast<uint64_t>(optionSeed));
+}
+
+bool bookWouldAnswer() {
+  if (!ownBook || bookSuspended || testMode || bookPath().empty()) return false;
+  for (const BookLine& l : bookLines())
+    if (l.legal && l.weight > 0) return true;
+  return false;
 }
 
 bool bookMoveForThink(int& from, int& to, int& promotion) {

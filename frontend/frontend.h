@@ -227,6 +227,9 @@ struct ProtocolSession {
   bool ponderHit;          // it came: the search goes on as the engine's think
   long long ponderTimeMs;  // a "time" sent while pondering (-1: none)
   int ponderPly;           // gamePly with the pondered move on the board
+  // The pondered position has a book move: a ponder hit stops the search
+  // and the book answers, as without pondering.
+  bool ponderInBook, ponderBookHit;
   int levelBeforePonder, movesToGoBeforePonder;
   int lastSearchScore;
   // A draw offer not yet judged: the engine's next think judges it.
@@ -319,7 +322,12 @@ extern const int uciOptionCount;
 // What the options hold (each also has its own place elsewhere: the
 // table size in the position, for instance).
 extern int ponderOption;    // "Ponder": the GUI may send "go ponder"
-extern int moveOverheadMs;  // "Move Overhead": taken off the own clock before the budget
+// "Move Overhead": taken off the own clock before the budget, in both
+// protocols. The default keeps back what a move costs outside the engine's
+// own clock (the pipes, the GUI's bookkeeping, a loaded machine's
+// scheduling), so that a game without increment is not lost on time.
+constexpr int MOVE_OVERHEAD_DEFAULT_MS = 20;
+extern int moveOverheadMs;
 // The "option" lines of the "uci" reply.
 void printUciOptions();
 // The option of that name, matched without regard to case; nullptr if none.
@@ -364,7 +372,15 @@ extern bool ownBook;
 // draws (0: from the clock).
 std::string useBookFile(const std::string& path);
 void useBookSeed(long long seed);
-// Set by a UCI "go" that analyses (infinite, searchmoves): no book move.
+// A new game: the book's generator starts again from the option's seed, so
+// that a game with a given seed is replayed in the same process (a seed of
+// 0, from the clock, goes on as it is).
+void restartBookSeed();
+// Whether a think of the position would play a book move: the book is on
+// and has a legal move for it. Draws nothing.
+bool bookWouldAnswer();
+// Set by a UCI "go" that analyses (infinite, searchmoves, no clock): no
+// book move.
 extern bool bookSuspended;
 // The search's hook at the start of a think: a book move to play instead
 // of searching, when the book is on and has one.

@@ -501,6 +501,7 @@ static bool obeyedDuringSearch(ProtocolSession& s, const char* line) {
         // The move pondered on: the search goes on, now with the clock, and
         // its lines are the engine's think.
         s.ponderHit = true;
+        s.ponderBookHit = s.ponderInBook;
         s.activity = ProtocolSession::THINKING;
         setThinkingLinePrefix("");
         thinkingOutputStarts();
@@ -508,7 +509,9 @@ static bool obeyedDuringSearch(ProtocolSession& s, const char* line) {
         movesToGo = s.movesToGoBeforePonder;
         if (s.ponderTimeMs >= 0)
           applyTimeBudgetAt(s.clock, s.ponderTimeMs - moveOverheadMs, s.ponderPly - 1);
-        searchStartMs = clockMs();  // the clock only: the helpers read nothing of it
+        // The budget counts from the hit; the thinking lines go on counting
+        // time and nodes from the start of the pondering.
+        unbudgetedMs = clockMs() - searchStartMs;  // the clock only: the helpers read nothing of it
         return true;
       }
       if (!answeredAtOnce(word)) return false;
@@ -540,7 +543,7 @@ bool xboardInputStopsSearch() {
     }
     std::fflush(stdout);
   }
-  return s->hasPending || s->inputEnded;
+  return s->hasPending || s->inputEnded || s->ponderBookHit;
 }
 
 // The next line: the one a search stopped for, else one from standard
@@ -562,6 +565,8 @@ static bool nextLine(ProtocolSession& s, char* line) {
 // in record 0 of the root list; otherwise the line that ended it is pending.
 static bool ponderOnMove(ProtocolSession& s) {
   for (;;) {
+    // Asked before the search: the book reads the move lists.
+    s.ponderInBook = bookWouldAnswer();
     s.activity = ProtocolSession::PONDERING;
     int score;
     thinkWithoutMoving(score);
@@ -620,7 +625,7 @@ static void ponder(ProtocolSession& s) {
       return;
     }
     s.ponderText = moveText(reply);
-    s.ponderHit = false;
+    s.ponderHit = s.ponderBookHit = false;
     s.ponderTimeMs = -1;
     s.ponderPly = gamePly;
     s.levelBeforePonder = level;
@@ -639,6 +644,18 @@ static void ponder(ProtocolSession& s) {
       return;
     }
     positionChanged(s);
+    if (s.ponderBookHit) {
+      // The book answers the position, as it would have without pondering.
+      s.ponderBookHit = false;
+      const int plyBefore = gamePly;
+      s.activity = ProtocolSession::THINKING;
+      thinkAndMove();
+      s.activity = ProtocolSession::IDLE;
+      if (gamePly == plyBefore) return;
+      engineMoved(s, lastThinkScore);
+      obeyDeferred(s);
+      continue;
+    }
     beforeMoveLine(s, s.lastSearchScore, false);
     printMove(0);
     makeMove(0);
@@ -803,6 +820,7 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
   } else if (std::strcmp(word, "new") == 0) {
     // The level and the depth limit are reset with the game; GUIs send them again.
     newGame();
+    restartBookSeed();
     twoPlayerMode = session.analysing ? 1 : 0;  // analysis stays in force mode
     positionChanged(session);
     session.clockGiven = false;

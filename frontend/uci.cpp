@@ -410,8 +410,11 @@ static void goCommand(const Words& words) {
   session.pondering = limits.ponder;
   session.ponderInfinite = limits.infinite;
   session.stopAsked = false;
-  // Analysis is never answered from the book.
-  bookSuspended = limits.infinite || !limits.searchMoves.empty();
+  // Analysis is never answered from the book: a search without end, one
+  // among chosen moves, or one without a clock (a depth, a node count or a
+  // mate asked for wants a score and a line).
+  const bool clock = limits.moveTimeMs || limits.timeMs[0] || limits.timeMs[1];
+  bookSuspended = limits.infinite || !limits.searchMoves.empty() || !clock;
   thinkAndMove();
   bookSuspended = false;
   holdBestMove();
@@ -459,6 +462,7 @@ static void readyCommand(const Words&) { std::printf("readyok\n"); }
 
 static void newGameCommand(const Words&) {
   newGame();
+  restartBookSeed();
   session.gameKnown = true;
   session.startFen.clear();
   session.positionRefused = false;

@@ -10,7 +10,7 @@
 #include "frontend/frontend.h"
 #include "search/search.h"
 
-int moveOverheadMs = 0;
+int moveOverheadMs = MOVE_OVERHEAD_DEFAULT_MS;
 
 // The default table: 32 MiB, exactly TRANS_TABLE_ENTRIES entries, indexed
 // as the engine always has.
@@ -100,7 +100,7 @@ const UciOption uciOptions[] = {
     {"Hash", UciOptionType::SPIN, DEFAULT_HASH_MB, 1, 4096, setHash},
     {"Clear Hash", UciOptionType::BUTTON, 0, 0, 0, clearHash},
     {"Ponder", UciOptionType::CHECK, 0, 0, 1, setPonder},
-    {"Move Overhead", UciOptionType::SPIN, 0, 0, 5000, setMoveOverhead},
+    {"Move Overhead", UciOptionType::SPIN, MOVE_OVERHEAD_DEFAULT_MS, 0, 5000, setMoveOverhead},
     {"Threads", UciOptionType::SPIN, 1, 1, MAX_SEARCH_THREADS, setThreads},
     {"UCI_LimitStrength", UciOptionType::CHECK, 0, 0, 1, setLimitStrength},
     {"UCI_Elo", UciOptionType::SPIN, UCI_ELO_DEFAULT, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX, setElo},

@@ -12,6 +12,7 @@
 #include "search/search.h"
 
 int64_t searchStartMs;
+int64_t unbudgetedMs;
 int wholeBudget = 0;
 Counter checkIntervalMask = CLOCK_CHECK_NODES - 1;
 
@@ -22,10 +23,12 @@ int64_t clockMs() {
       .count();
 }
 
-static int64_t elapsedMs() { return clockMs() - searchStartMs; }
+// The clock rules count the time of the budget.
+static int64_t elapsedMs() { return clockMs() - searchStartMs - unbudgetedMs; }
 
 void startThinkClock() {
   searchStartMs = clockMs();
+  unbudgetedMs = 0;
   // A node limit is looked at some 256 times before it is reached, at
   // least every CLOCK_CHECK_NODES nodes.
   Counter interval = CLOCK_CHECK_NODES;

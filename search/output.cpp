@@ -202,7 +202,13 @@ static void printUciInfo(int depth, int score, ScoreBound bound, const SquarePai
   std::fflush(stdout);
 }
 
-void printFinalInfoLine() { printUciInfo(bestLineDepth, bestLineScore, bestLineBound, bestLine); }
+int linesReported = 1;
+
+// With several lines, the last line is the best line of the last iteration
+// they were all reported for.
+void printFinalInfoLine() {
+  printUciInfo(bestLineDepth, bestLineScore, bestLineBound, bestLine, linesReported > 1 ? 1 : 0);
+}
 
 // xboard reads a mate as 100000 + N ("mate in N moves") and a mate against
 // as -100000 - N; every other score is shown in centipawns as it is.
@@ -250,17 +256,13 @@ void printAdoptedLine() {
   printProtocolLine(bestLineDepth, bestLineScore, bestLine);
 }
 
-void printRootLines(int depth, int firstScore, ScoreBound firstBound, const SquarePair* firstLine,
-                    const RootLineReport* others, int count) {
+void printRootLines(int depth, const RootLineReport* lines, int count) {
   if (searchStopped() || (xboardMode && !uciMode && !showThinking)) return;
-  for (int k = 0; k <= count; k++) {
-    const SquarePair* line = k == 0 ? firstLine : others[k - 1].line;
-    const int score = k == 0 ? firstScore : others[k - 1].score;
-    // The other lines' scores come from open windows: exact.
+  for (int k = 0; k < count; k++) {
     if (uciMode)
-      printUciInfo(depth, score, k == 0 ? firstBound : ScoreBound::EXACT, line, k + 1);
+      printUciInfo(depth, lines[k].score, lines[k].bound, lines[k].line, k + 1);
     else
-      printProtocolLine(depth, score, line);
+      printProtocolLine(depth, lines[k].score, lines[k].line);
   }
 }
 

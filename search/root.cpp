@@ -31,6 +31,16 @@ static void moveToFront(int i) {
   moveStack[0] = chosen;
 }
 
+// A line of from, to pairs up to its end pair, within length pairs.
+static void copyLine(SquarePair* to, const SquarePair* from, int length = PV_ROW_LENGTH) {
+  int k = 0;
+  while (k + 1 < length && from[k].from != 0) {
+    to[k] = from[k];
+    k++;
+  }
+  to[k] = {0, 0};
+}
+
 static bool rootMoveLegal(int i) {
   makeMove(i);
   const bool legal = moverKingSafe() != 0;
@@ -157,10 +167,37 @@ static int64_t searchedNodes() { return static_cast<int64_t>(nodeCount) + quiesc
 // ---- Several lines ----
 int multiPv = 1;
 
-// The lines of the current think beyond the first, best first, and the
-// iteration they belong to.
-static RootLineReport otherLines[MAX_MULTI_PV];
-static int otherLineCount = 0;
+// A line of the current iteration: its report, its root move, and the
+// score the root's window saw (the report's score plus the move's bonus at
+// a limited strength).
+namespace {
+struct FoundLine {
+  RootLineReport report;
+  int from, to, promotion;
+  int windowScore;
+};
+}  // namespace
+// The lines of the iteration being searched, and the best line of the last
+// iteration whose lines were all reported, with its depth (0: none yet).
+static FoundLine foundLines[MAX_MULTI_PV];
+static FoundLine lastReportedTop;
+static int lastReportedDepth = 0;
+
+static int rootIndexOf(int n, int from, int to, int promotion) {
+  for (int i = 0; i < n; i++)
+    if (moveStack[i].from == from && moveStack[i].to == to && moveStack[i].promotion == promotion) return i;
+  return -1;
+}
+
+// The best line of the iteration becomes the think's move and report.
+static void takeTopLine(int n, const FoundLine& top, int depth) {
+  const int i = rootIndexOf(n, top.from, top.to, top.promotion);
+  if (i > 0) moveToFront(i);
+  copyLine(bestLine, top.report.line);
+  bestLineDepth = depth;
+  bestLineScore = top.report.score;
+  bestLineBound = top.report.bound;
+}
 
 // How many lines this think reports: at most the legal root moves; one
 // for a quiet search.
@@ -203,22 +240,29 @@ struct OrderingSnapshot {
 OrderingSnapshot orderingSnapshot;
 }  // namespace
 
-// Iteration d's lines 2 .. lines, after its first line (record 0) has been
-// searched: for each, the best root move not yet in a line, by a
-// principal-variation search over the others with a full window. The table
-// is frozen and the ordering tables restored, so the next iteration's first
-// line is searched as if alone. A stop leaves the lines found so far
-// unreported.
-static void searchOtherLines(int n, int d, int lines) {
-  otherLineCount = 0;
-  if (lines <= 1 || searchStopped()) return;
+// Iteration d's lines 2 .. lines, after its first line (record 0, whose
+// window score is firstScore) has been searched: for each, the best root
+// move not yet in a line, by a principal-variation search over the others
+// with a full window. The table is frozen and the ordering tables
+// restored, so the next iteration's first line is searched as it would be
+// alone. A stop leaves the lines found so far unreported. Returns the window
+// score of the iteration's best line.
+static int searchOtherLines(int n, int d, int lines, int firstScore) {
+  if (lines <= 1 || searchStopped()) return firstScore;
   endRootMove();
   orderingSnapshot.save();
   ttFrozen = true;
   std::vector<char> taken(static_cast<size_t>(n), 0);
   taken[0] = 1;
-  RootLineReport found[MAX_MULTI_PV];
-  int count = 0;
+  FoundLine* found = foundLines;
+  found[0].report.score = bestLineScore;
+  found[0].report.bound = bestLineBound;
+  copyLine(found[0].report.line, bestLine);
+  found[0].from = moveStack[0].from;
+  found[0].to = moveStack[0].to;
+  found[0].promotion = moveStack[0].promotion;
+  found[0].windowScore = firstScore;
+  int count = 1;
   bool stopped = false;
   for (int k = 1; k < lines && !stopped; k++) {
     int a = -INFINITE_SCORE, best = -1;
@@ -242,15 +286,16 @@ static void searchOtherLines(int n, int d, int lines) {
       if (best < 0 || s > a) {
         a = s;
         best = i;
-        RootLineReport& r = found[count];
-        r.score = s - bonus;
-        r.line[0] = {moveStack[i].from, moveStack[i].to};
-        int j = 0;
-        while (j + 2 < PV_ROW_LENGTH && pvTable[1][j].from != 0) {
-          r.line[j + 1] = pvTable[1][j];
-          j++;
-        }
-        r.line[j + 1] = {0, 0};
+        FoundLine& f = found[count];
+        // Open windows: the score is exact.
+        f.report.score = s - bonus;
+        f.report.bound = ScoreBound::EXACT;
+        f.report.line[0] = {moveStack[i].from, moveStack[i].to};
+        copyLine(f.report.line + 1, pvTable[1], PV_ROW_LENGTH - 1);
+        f.from = moveStack[i].from;
+        f.to = moveStack[i].to;
+        f.promotion = moveStack[i].promotion;
+        f.windowScore = s;
       }
     }
     if (stopped || best < 0) break;
@@ -259,14 +304,23 @@ static void searchOtherLines(int n, int d, int lines) {
   }
   ttFrozen = false;
   orderingSnapshot.restore();
-  if (stopped) return;
-  // Best first: a later line can score above an earlier one when the
-  // search of the other moves has seen more.
+  if (stopped) return firstScore;
+  // Best first, the first line too: a later line can score above an
+  // earlier one when its search has seen more (a table warm from a deeper
+  // search answers the windows of the first line's search differently).
+  // The best line is then the move and the report, so that the move named
+  // is always the first line shown. Ties keep the order of the search; at
+  // a limited strength the lines go by the score with the bonus, as the
+  // move does.
   std::stable_sort(found, found + count,
-                   [](const RootLineReport& x, const RootLineReport& y) { return x.score > y.score; });
-  std::copy(found, found + count, otherLines);
-  otherLineCount = count;
-  printRootLines(d, bestLineScore, bestLineBound, bestLine, otherLines, otherLineCount);
+                   [](const FoundLine& x, const FoundLine& y) { return x.windowScore > y.windowScore; });
+  takeTopLine(n, found[0], d);
+  RootLineReport reports[MAX_MULTI_PV];
+  for (int k = 0; k < count; k++) reports[k] = found[k].report;
+  printRootLines(d, reports, count);
+  lastReportedTop = found[0];
+  lastReportedDepth = d;
+  return found[0].windowScore;
 }
 
 int helperDepthPattern = HELPER_DEPTHS_BLOCKS;
@@ -296,16 +350,6 @@ thread_local uint64_t depthsSearched = 0;
 
 int completedDepth = 0;
 bool helperReachedDepthLimit = false;
-
-// A line of from, to pairs up to its end pair, within a row's length.
-static void copyLine(SquarePair* to, const SquarePair* from) {
-  int k = 0;
-  while (k + 1 < PV_ROW_LENGTH && from[k].from != 0) {
-    to[k] = from[k];
-    k++;
-  }
-  to[k] = {0, 0};
-}
 
 // A helper's best move of the iteration under way, as the root accepted it.
 static thread_local CompletedIteration helperCandidate;
@@ -337,7 +381,7 @@ static int iterate(int n, int legalRootMoves, bool& accepted, int helper) {
     } else if (helperCandidate.depth == iterationDepth) {
       publishIteration(helper, helperCandidate);
     }
-    if (lines > 1 && bestLineDepth == iterationDepth) searchOtherLines(n, iterationDepth, lines);
+    if (lines > 1 && bestLineDepth == iterationDepth) return searchOtherLines(n, iterationDepth, lines, result);
     return result;
   };
   for (iterationDepth = 1; iterationDepth <= maxDepth; iterationDepth++) {
@@ -526,6 +570,9 @@ static int searchRootList(int n, int legalRootMoves, HelperSearch& helpers) {
   bestLine[0] = {0, 0};
   bestLineDepth = bestLineScore = 0;
   bestLineBound = ScoreBound::EXACT;
+  lastReportedDepth = 0;
+  const int lines = linesWanted(legalRootMoves);
+  if (!quietSearch) linesReported = lines;
   int score = 0;
   if (maxDepth >= 1) {
     // A limited strength searches with the main thread alone: its node
@@ -541,7 +588,13 @@ static int searchRootList(int n, int legalRootMoves, HelperSearch& helpers) {
     // search that reached its limit by itself.
     if (helperReachedDepthLimit) setStopSearch(0);
     helpers.stop();
-    if (withHelpers && accepted && linesWanted(legalRootMoves) == 1) takeDeeperHelperResult(n, score);
+    if (withHelpers && accepted && lines == 1) takeDeeperHelperResult(n, score);
+    // Several lines: an iteration cut short reported no lines; the move
+    // and the last report are the best line of the last one that did.
+    if (lines > 1 && lastReportedDepth > 0 && bestLineDepth != lastReportedDepth) {
+      takeTopLine(n, lastReportedTop, lastReportedDepth);
+      score = lastReportedTop.windowScore;
+    }
   }
 
   // With no iteration, or a stop before any move was taken, the first legal
@@ -666,7 +719,7 @@ bool searchHint(int timeMs, int depth, Move& best, int& score) {
   SquarePair savedBestLine[PV_ROW_LENGTH];
   std::memcpy(savedBestLine, bestLine, sizeof bestLine);
   const auto savedSettings = std::make_tuple(level, maxDepth, iterationDepth, strengthElo, stopSearch, searchStartMs,
-                                             bestLineDepth, bestLineScore, bestLineBound, nodeLimit);
+                                             unbudgetedMs, bestLineDepth, bestLineScore, bestLineBound, nodeLimit);
 
   level = timeMs;
   maxDepth = depth;
@@ -692,8 +745,8 @@ bool searchHint(int timeMs, int depth, Move& best, int& score) {
   std::tie(nodeCount, quiescenceNodeCount, nullMovesTried, nullMovesSucceeded, ttProbes, ttHits, ttStores, lazyCount,
            fullCount) = savedCounters;
   std::memcpy(bestLine, savedBestLine, sizeof bestLine);
-  std::tie(level, maxDepth, iterationDepth, strengthElo, stopSearch, searchStartMs, bestLineDepth, bestLineScore,
-           bestLineBound, nodeLimit) = savedSettings;
+  std::tie(level, maxDepth, iterationDepth, strengthElo, stopSearch, searchStartMs, unbudgetedMs, bestLineDepth,
+           bestLineScore, bestLineBound, nodeLimit) = savedSettings;
   searchPly = 0;
   return found;
 }

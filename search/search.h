@@ -49,8 +49,8 @@ constexpr int SEARCH_PLY_LIMIT = MAX_GENERATION_PLY;
 // | hashTableClearings, xboardMode, uciMode, testMode,   | ponder hit change only the clock below) |
 // | engineSide, helperDepthPattern                       |                                         |
 // | level, movesToGo, wholeBudget, searchStartMs,        | main thread only: its clock, input and  |
-// | bestLine, bestLineDepth, bestLineScore, bestLineBound | report; helpers never read them         |
-// | completedDepth                                       |                                         |
+// | unbudgetedMs, bestLine, bestLineDepth,               | report; helpers never read them         |
+// | bestLineScore, bestLineBound, completedDepth         |                                         |
 // | lastThinkScore, lastThinkEnd, searchHooks            |                                         |
 
 // ---- Search state ----
@@ -289,6 +289,11 @@ extern int helperDepthPattern;
 // ---- Clock and input ----
 int64_t clockMs();
 extern int64_t searchStartMs;
+// The time of the think its budget does not count: 0, or the pondering
+// before an xboard ponder hit, when the clock came into force (the reports
+// still count from the start of the think, so that their time and nodes
+// cover one interval).
+extern int64_t unbudgetedMs;
 void startThinkClock();
 bool iterationMayStart();
 bool recaptureTimeReached();
@@ -342,11 +347,14 @@ void printNoLegalMove(bool inCheck);
 // A root move's line and score, for the reports of several lines.
 struct RootLineReport {
   int score;
+  ScoreBound bound;
   SquarePair line[PV_ROW_LENGTH];
 };
-// One iteration's lines: the first line, then count others, best first.
-void printRootLines(int depth, int firstScore, ScoreBound firstBound, const SquarePair* firstLine,
-                    const RootLineReport* others, int count);
+// One iteration's lines, count of them, best first.
+void printRootLines(int depth, const RootLineReport* lines, int count);
+// How many lines the last think reported at each iteration: 1, or its
+// MultiPV lines (the UCI form then numbers its last line "multipv 1").
+extern int linesReported;
 // The line a GUI is shown: the moves of line (from, to pairs ended by from
 // 0) as far as they are legal, then the transposition table's moves from
 // the position reached, as long as they are legal and no position of the

@@ -102,7 +102,12 @@ TEST(MultiPv, ThreeLinesFirstAsOneLine) {
     std::map<int, InfoLine> lastOfDepth;
     for (const InfoLine& l : infoLines(single)) lastOfDepth[l.depth] = l;
     std::map<int, std::vector<InfoLine>> byDepth;
-    for (const InfoLine& l : infoLines(multi))
+    std::vector<InfoLine> reported = infoLines(multi);
+    // The last line repeats the best line of the last iteration: "multipv 1".
+    ASSERT_FALSE(reported.empty()) << p.label;
+    const InfoLine final = reported.back();
+    reported.pop_back();
+    for (const InfoLine& l : reported)
       if (l.multipv > 0) byDepth[l.depth].push_back(l);
     vtest::setUp(p.fen);
     const size_t legal = legalMoves().size();
@@ -123,7 +128,76 @@ TEST(MultiPv, ThreeLinesFirstAsOneLine) {
       }
     }
     EXPECT_EQ(bestMoveOf(multi), bestMoveOf(single)) << p.label;
+    if (byDepth.empty()) {
+      EXPECT_EQ(final.multipv, 0) << p.label;
+    } else {
+      const auto& [lastDepth, lastLines] = *byDepth.rbegin();
+      EXPECT_EQ(final.multipv, 1) << p.label;
+      EXPECT_EQ(final.depth, lastDepth) << p.label;
+      EXPECT_EQ(final.pv, lastLines[0].pv) << p.label;
+      EXPECT_EQ(final.score, lastLines[0].score) << p.label;
+    }
   }
+}
+
+// A score as a number that orders the lines: centipawns, mates beyond them.
+int orderOf(const std::string& score) {
+  const int v = std::stoi(score.substr(score.find(' ') + 1));
+  if (score.rfind("mate", 0) != 0) return v;
+  return v > 0 ? 1000000 - v : -1000000 - v;
+}
+
+// On a table warm from the searches before (a game played on, move after
+// move), the lines of every iteration are best first, the move named is
+// the first line's, and the last line is the first line of the last
+// iteration reported. The same in xboard's thinking lines.
+TEST(MultiPv, BestFirstOnAWarmTable) {
+  Uci uci({"MultiPV value 3"});
+  std::string moves;
+  for (int ply = 0; ply < 12; ply++) {
+    const std::string out = uci.search("position startpos moves" + moves, "go depth 7");
+    std::vector<InfoLine> lines = infoLines(out);
+    ASSERT_GT(lines.size(), 1u) << out;
+    const InfoLine final = lines.back();
+    lines.pop_back();
+    std::map<int, std::vector<InfoLine>> byDepth;
+    for (const InfoLine& l : lines) byDepth[l.depth].push_back(l);
+    for (const auto& [depth, ofDepth] : byDepth)
+      for (size_t k = 1; k < ofDepth.size(); k++)
+        EXPECT_GE(orderOf(ofDepth[k - 1].score), orderOf(ofDepth[k].score))
+            << "ply " << ply << " depth " << depth << " line " << k + 1 << "\n" << out;
+    const std::vector<InfoLine>& last = byDepth.rbegin()->second;
+    EXPECT_EQ(final.multipv, 1) << out;
+    EXPECT_EQ(final.depth, byDepth.rbegin()->first) << out;
+    EXPECT_EQ(final.pv, last[0].pv) << out;
+    EXPECT_EQ(final.score, last[0].score) << out;
+    const std::string best = bestMoveOf(out);
+    EXPECT_EQ(best, last[0].pv[0]) << out;
+    moves += " " + best;
+  }
+
+  EngineProcess x(engineBinary());
+  x.readUntil("Su jugada: ");
+  x.writeLine("xboard");
+  for (const char* line : {"option MultiPV=3", "sd 7", "post"}) x.writeLine(line);
+  // The engine plays both sides: "go" plays the side to move, "force" stops it.
+  static const std::regex thinking(R"((?:^|\n)(\d+) (-?\d+) \d+ \d+    )");
+  for (int ply = 0; ply < 12; ply++) {
+    x.writeLine("go");
+    const std::string out = x.readUntil("  \n", 60000);
+    ASSERT_NE(out.find("move "), std::string::npos) << ply << ": " << x.pending();
+    x.writeLine("force");
+    int depth = -1, previous = 0;
+    for (std::sregex_iterator it(out.begin(), out.end(), thinking), end; it != end; ++it) {
+      const int d = std::stoi((*it)[1].str()), score = std::stoi((*it)[2].str());
+      if (d == depth) {
+        EXPECT_GE(previous, score) << "ply " << ply << " depth " << d << "\n" << out;
+      }
+      depth = d;
+      previous = score;
+    }
+  }
+  x.writeLine("quit");
 }
 
 // MultiPV above the number of legal moves reports each legal move once;

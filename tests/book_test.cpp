@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -285,8 +287,9 @@ TEST_F(BookFiles, ConsoleXboardAndUci) {
     std::string moves;
     for (int i = 0; i < searches; i++) {
       engine.writeLine("position startpos");
-      engine.writeLine("go depth 3");
-      const std::string out = engine.readUntil("bestmove ") + engine.readUntil("\n");
+      engine.writeLine("go wtime 60000 btime 60000");
+      std::string out = engine.readUntil("bestmove ");
+      out += engine.readUntil("\n");
       const bool fromBook = out.find("info string book move ") != std::string::npos;
       moves += out.substr(out.size() - 5, 4) + (fromBook ? "b " : "s ");
     }
@@ -314,19 +317,175 @@ TEST_F(BookFiles, ConsoleXboardAndUci) {
   engine.writeLine("go depth 3");
   EXPECT_EQ(engine.readUntil("bestmove ").find("book"), std::string::npos);
   engine.readUntil("\n");
-  // Analysis (infinite, searchmoves) is searched even with the book on.
+  // Analysis (infinite, searchmoves, a depth, nodes or a mate without a
+  // clock) is searched even with the book on: it wants a score and a line.
   engine.writeLine("setoption name BookFile value " + book);
-  for (const char* go : {"go infinite", "go depth 3 searchmoves e2e4 d2d4"}) {
+  for (const char* go : {"go infinite", "go depth 3 searchmoves e2e4 d2d4", "go depth 3", "go nodes 5000", "go mate 1"}) {
     engine.writeLine(go);
     std::string out = engine.readFor(300);
     engine.writeLine("stop");  // idle after the depth-limited one: ignored
-    if (out.find("bestmove ") == std::string::npos) out += engine.readUntil("bestmove ") + engine.readUntil("\n");
+    if (out.find("bestmove ") == std::string::npos) {
+      out += engine.readUntil("bestmove ");
+      out += engine.readUntil("\n");
+    }
     EXPECT_EQ(out.find("book"), std::string::npos) << go << ": " << out;
     EXPECT_NE(out.find("info depth"), std::string::npos) << go << ": " << out;
   }
-  engine.writeLine("go depth 3");
-  EXPECT_NE(engine.readUntil("bestmove ").find("info string book move"), std::string::npos);
+  // A game's clock: the book answers, also under a depth limit.
+  for (const char* go : {"go wtime 60000 btime 60000", "go movetime 500", "go depth 3 wtime 60000 btime 60000"}) {
+    engine.writeLine(go);
+    EXPECT_NE(engine.readUntil("bestmove ").find("info string book move"), std::string::npos) << go;
+    engine.readUntil("\n");
+  }
   engine.writeLine("quit");
+}
+
+namespace {
+
+// An xboard engine over pipes with its feature lines read; the names of
+// its book options as it offers them.
+struct XboardEngine {
+  EngineProcess engine{engineBinary()};
+  std::string bookFileOption, bookSeedOption;
+  XboardEngine() {
+    engine.readUntil("Su jugada: ");
+    engine.writeLine("xboard");
+    engine.writeLine("protover 2");
+    const std::string features = engine.readUntil("feature done=1\n");
+    std::smatch m;
+    if (std::regex_search(features, m, std::regex("option=\"(Book ?File) -file"))) bookFileOption = m[1];
+    if (std::regex_search(features, m, std::regex("option=\"(Book ?Seed) -spin"))) bookSeedOption = m[1];
+    EXPECT_FALSE(bookFileOption.empty() || bookSeedOption.empty()) << features;
+  }
+  // Sends the line, then a ping: what came before the pong.
+  std::string ask(const std::string& line, int timeoutMs = 20000) {
+    engine.writeLine(line);
+    engine.writeLine("ping 77");
+    std::string out = engine.readUntil("pong 77\n", timeoutMs);
+    EXPECT_FALSE(out.empty()) << line << ": " << engine.pending();
+    return out.substr(0, out.size() - std::min<size_t>(out.size(), 8));
+  }
+  // The move of the "move" line that follows the line.
+  std::string moveAfter(const std::string& line, int timeoutMs = 20000) {
+    engine.writeLine(line);
+    const std::string out = engine.readUntil("  \n", timeoutMs);
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex("move ([a-h][1-8][a-h][1-8][qrbn]?)  \n$"))) {
+      ADD_FAILURE() << "no move after " << line << ": " << out << engine.pending();
+      return "";
+    }
+    return m[1];
+  }
+};
+
+}  // namespace
+
+// Every new game starts the book's drawing again from the seed, so that a
+// game with a given seed is replayed in the same process: two games (each
+// ten book moves of the start position here) draw the same moves.
+TEST_F(BookFiles, NewGameRestartsTheSeed) {
+  const std::string book = smallBook();
+  {
+    EngineProcess engine(engineBinary());
+    engine.readUntil("Su jugada: ");
+    engine.writeLine("uci");
+    engine.readUntil("uciok\n");
+    for (const std::string& o : std::vector<std::string>{"BookFile value " + book, "OwnBook value true", "BookSeed value 5"})
+      engine.writeLine("setoption name " + o);
+    auto game = [&] {
+      std::string moves;
+      engine.writeLine("ucinewgame");
+      for (int move = 0; move < 10; move++) {
+        engine.writeLine("position startpos");
+        engine.writeLine("go wtime 60000 btime 60000");
+        std::string out = engine.readUntil("bestmove ");
+        out += engine.readUntil("\n");
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(out, m, std::regex("info string book move \\S+\nbestmove (\\S+)\n$"))) << out;
+        moves += (m.size() > 1 ? m[1].str() : "?") + " ";
+      }
+      return moves;
+    };
+    const std::string first = game();
+    EXPECT_NE(first.find("e2e4"), std::string::npos) << first;
+    EXPECT_NE(first.find("d2d4"), std::string::npos) << first;
+    EXPECT_EQ(game(), first);
+    engine.writeLine("quit");
+  }
+  XboardEngine x;
+  EXPECT_EQ(x.ask("option OwnBook=1"), "");
+  EXPECT_EQ(x.ask("option " + x.bookFileOption + "=" + book), "");
+  EXPECT_EQ(x.ask("option " + x.bookSeedOption + "=5"), "");
+  auto game = [&] {
+    std::string moves;
+    EXPECT_EQ(x.ask("new"), "");
+    for (int move = 0; move < 10; move++) {
+      moves += x.moveAfter("go") + " ";
+      EXPECT_EQ(x.ask("force"), "");
+      EXPECT_EQ(x.ask("undo"), "");
+    }
+    return moves;
+  };
+  const std::string first = game();
+  EXPECT_NE(first.find("e2e4"), std::string::npos) << first;
+  EXPECT_NE(first.find("d2d4"), std::string::npos) << first;
+  EXPECT_EQ(game(), first);
+  x.engine.writeLine("quit");
+}
+
+// With the book on, a ponder hit in a position the book answers plays the
+// book's move at once, as the engine does without pondering. UCI: "go
+// ponder" in the start position, then "ponderhit". xboard: the engine
+// plays a searched move and ponders on the reply it expects; a book for the
+// position after that reply comes in while it ponders, and the reply is
+// answered from it at once instead of being searched on for the clock.
+TEST_F(BookFiles, PonderHitAnswersFromTheBook) {
+  const std::string book = smallBook();
+  {
+    EngineProcess engine(engineBinary());
+    engine.readUntil("Su jugada: ");
+    engine.writeLine("uci");
+    engine.readUntil("uciok\n");
+    for (const std::string& o : std::vector<std::string>{"BookFile value " + book, "OwnBook value true"})
+      engine.writeLine("setoption name " + o);
+    engine.writeLine("position startpos");
+    engine.writeLine("go ponder wtime 600000 btime 600000");
+    const std::string pondering = engine.readFor(300);
+    EXPECT_EQ(pondering.find("bestmove"), std::string::npos) << "the move waits for the hit: " << pondering;
+    EXPECT_NE(pondering.find("info string book move"), std::string::npos) << pondering;
+    const auto start = std::chrono::steady_clock::now();
+    engine.writeLine("ponderhit");
+    std::string out = engine.readUntil("bestmove ", 20000);
+    out += engine.readUntil("\n");
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(ms.count(), 1500) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("bestmove (e2e4|d2d4)\n$"))) << out;
+    engine.writeLine("quit");
+  }
+  XboardEngine x;
+  EXPECT_EQ(x.ask("hard"), "");
+  EXPECT_EQ(x.ask("nopost"), "");
+  EXPECT_EQ(x.ask("st 10"), "");
+  EXPECT_EQ(x.ask("option OwnBook=1"), "");
+  const std::string played = x.moveAfter("go", 30000);
+  const std::string hinted = x.ask("hint");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(hinted, m, std::regex("Hint: ([a-h][1-8][a-h][1-8][qrbn]?)\n"))) << hinted;
+  const std::string expected = m[1];
+  // The book: one move for the position after the expected reply, the
+  // last legal one there (not the search's choice, as a rule).
+  vtest::setUp();
+  ASSERT_TRUE(vtest::play(played));
+  ASSERT_TRUE(vtest::play(expected));
+  const std::string answer = vtest::moveText(legalMoves().back());
+  const std::string pondered = write({{polyglotKey(), moveCode(answer), 1}});
+  EXPECT_EQ(x.ask("option " + x.bookFileOption + "=" + pondered), "");
+  const auto start = std::chrono::steady_clock::now();
+  const std::string reply = x.moveAfter(expected, 30000);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_EQ(reply, answer);
+  EXPECT_LT(ms.count(), 1500) << "answered from the book, not searched for the clock";
+  x.engine.writeLine("quit");
 }
 
 TEST_F(BookFiles, ToolListsAPositionsEntries) {

@@ -438,6 +438,42 @@ TEST(ProtocolPonder, LinesNameThePonderedMoveAndOneComesBeforeTheMove) {
   EXPECT_EQ(afterLines.back().rfind("move ", 0), 0u) << out;
 }
 
+// After a hit the thinking lines go on counting time and nodes from the
+// start of the pondering: both cover one interval, so that a GUI's nodes
+// per second are the search's own (the budget alone counts from the hit).
+TEST(ProtocolPonder, HitReportsTimeAndNodesOverOneInterval) {
+  PonderingGame g(true);
+  const auto ponderStart = Clock::now();  // the pondering began before the move was read
+  g.s.engine().writeLine("hint");
+  std::string hinted = g.s.engine().readUntil("Hint: ", 3000);
+  hinted += g.s.engine().readUntil("\n", 1000);
+  std::smatch hint;
+  ASSERT_TRUE(std::regex_search(hinted, hint, std::regex("Hint: ([a-h][1-8][a-h][1-8][qrbn]?)\n$"))) << hinted;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const std::string pondering = hinted + g.s.engine().readFor(100);  // what the pipe holds
+  static const std::regex thinking(R"((?:^|\n)(\d+) -?\d+ (\d+) (\d+)    )");
+  long long nodesBefore = 0;
+  for (std::sregex_iterator it(pondering.begin(), pondering.end(), thinking), end; it != end; ++it)
+    nodesBefore = std::stoll((*it)[3].str());
+  // A budget of 10 s: the search goes on until the first line after the hit, then "?" moves.
+  g.s.engine().writeLine("time 30000");
+  g.s.engine().writeLine("otim 30000");
+  g.s.engine().writeLine(hint[1].str());
+  std::string out;
+  std::smatch line;
+  const auto hit = Clock::now();
+  while (!std::regex_search(out, line, thinking) && msSince(hit) < 15000) out += g.s.engine().readFor(50);
+  ASSERT_FALSE(line.empty()) << "no thinking line after the hit: " << out;
+  // Read a little after it was printed; the search began a little before the move was read.
+  const long long searchedMs = msSince(ponderStart) - 500;
+  const long long centiseconds = std::stoll(line[2].str()), nodes = std::stoll(line[3].str());
+  g.s.engine().writeLine("?");
+  out += g.s.engine().readUntil("  \n", 5000);
+  EXPECT_NE(out.find("move "), std::string::npos) << out;
+  EXPECT_GE(centiseconds * 10, searchedMs) << "the time of the whole search, pondering included: " << out;
+  EXPECT_GE(nodes, nodesBefore) << out;
+}
+
 // Another move: the pondered one is taken back, the real one played, and
 // the engine answers it.
 TEST(ProtocolPonder, MissPlaysTheRealMove) {
@@ -651,6 +687,9 @@ TEST(ProtocolOptions, MoveOverheadComesOffTheClock) {
   vtest::setUp();
   ProtocolSession session = {};
   const int savedLevel = level;
+  // By default a reserve for what each move costs outside the engine's clock.
+  printedBy([&] { obeyProtocolLine(session, "time 1000\n"); });
+  EXPECT_EQ(level, (10000 - MOVE_OVERHEAD_DEFAULT_MS) / 30);
   printedBy([&] {
     obeyProtocolLine(session, "option MoveOverhead=3000\n");
     obeyProtocolLine(session, "time 1000\n");
@@ -665,6 +704,7 @@ TEST(ProtocolOptions, MoveOverheadComesOffTheClock) {
     obeyProtocolLine(session, "time 1000\n");
   });
   EXPECT_EQ(level, 10000 / 30);
+  moveOverheadMs = MOVE_OVERHEAD_DEFAULT_MS;
   level = savedLevel;
 }
 

@@ -403,6 +403,9 @@ class ProtocolSettings : public testing::TestWithParam<SettingCase> {};
 TEST_P(ProtocolSettings, LinesSetTheClockAndTheLimits) {
   const SettingCase& c = GetParam();
   newGame();
+  // The budget's own rules: the reserve per move comes off the clock
+  // before them (ProtocolOptions.MoveOverheadComesOffTheClock).
+  moveOverheadMs = 0;
   ProtocolSession session = {};
   for (const char* line : c.lines) {
     const std::string text = std::string(line) + "\n";
@@ -414,6 +417,7 @@ TEST_P(ProtocolSettings, LinesSetTheClockAndTheLimits) {
   EXPECT_EQ(session.clock.opponentTimeMs, c.clock.opponentTimeMs);
   EXPECT_EQ(level, c.level);
   EXPECT_EQ(maxDepth, c.maxDepth);
+  moveOverheadMs = MOVE_OVERHEAD_DEFAULT_MS;
 }
 
 INSTANTIATE_TEST_SUITE_P(

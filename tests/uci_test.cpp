@@ -30,7 +30,7 @@ const std::string IDENTITY =
     "option name Hash type spin default 32 min 1 max 4096\n"
     "option name Clear Hash type button\n"
     "option name Ponder type check default false\n"
-    "option name Move Overhead type spin default 0 min 0 max 5000\n"
+    "option name Move Overhead type spin default 20 min 0 max 5000\n"
     "option name Threads type spin default 1 min 1 max 64\n"
     "option name UCI_LimitStrength type check default false\n"
     "option name UCI_Elo type spin default 1500 min 1000 max 1900\n"
@@ -1151,11 +1151,12 @@ TEST(UciOptions, SetOption) {
     const char* reply;
     int overhead, tableEntries;
   } cases[] = {
-      {"setoption name Ponder value true", "", 0, TRANS_TABLE_ENTRIES},
-      {"setoption name ponder value FALSE", "", 0, TRANS_TABLE_ENTRIES},
-      {"setoption name PONDER value yes", "info string option Ponder takes true or false, not 'yes'\n", 0,
+      {"setoption name Ponder value true", "", MOVE_OVERHEAD_DEFAULT_MS, TRANS_TABLE_ENTRIES},
+      {"setoption name ponder value FALSE", "", MOVE_OVERHEAD_DEFAULT_MS, TRANS_TABLE_ENTRIES},
+      {"setoption name PONDER value yes", "info string option Ponder takes true or false, not 'yes'\n",
+       MOVE_OVERHEAD_DEFAULT_MS, TRANS_TABLE_ENTRIES},
+      {"setoption name Ponder", "info string option Ponder takes true or false, not ''\n", MOVE_OVERHEAD_DEFAULT_MS,
        TRANS_TABLE_ENTRIES},
-      {"setoption name Ponder", "info string option Ponder takes true or false, not ''\n", 0, TRANS_TABLE_ENTRIES},
       {"setoption name move overhead value 250", "", 250, TRANS_TABLE_ENTRIES},
       {"setoption name Move Overhead value 5001", "info string option Move Overhead takes a number from 0 to 5000, not '5001'\n",
        250, TRANS_TABLE_ENTRIES},
@@ -1199,6 +1200,8 @@ TEST(UciOptions, DefaultsAreTheEnginesOwn) {
   EXPECT_EQ(findUciOption("hash")->defaultValue * (1LL << 20) / 28, TRANS_TABLE_ENTRIES);
   EXPECT_EQ(findUciOption("PONDER")->defaultValue, 0);
   EXPECT_EQ(findUciOption("Move Overhead")->defaultValue, moveOverheadMs);
+  // A reserve for what each move costs outside the engine's clock.
+  EXPECT_GT(moveOverheadMs, 0);
   EXPECT_EQ(findUciOption("Move"), nullptr);
 }
 
@@ -1223,7 +1226,12 @@ TEST(UciOptions, MoveOverheadComesOffTheClock) {
   fixed.moveTimeMs = 700;
   applyGoLimits(fixed);
   EXPECT_EQ(level, 1);
-  moveOverheadMs = 0;
+  moveOverheadMs = MOVE_OVERHEAD_DEFAULT_MS;
+  // By default the reserve comes off too.
+  newGame();
+  g.timeMs[0] = 31000;
+  applyGoLimits(g);
+  EXPECT_EQ(level, (31000 - MOVE_OVERHEAD_DEFAULT_MS) / 30);
 }
 
 class UciOutput : public testing::Test {
@@ -1374,9 +1382,13 @@ class GoLimitsRules : public testing::TestWithParam<GoCase> {};
 TEST_P(GoLimitsRules, Settings) {
   const GoCase& c = GetParam();
   newGame();
+  // The budget's own rules: the reserve per move comes off the clock
+  // before them (UciOptions.MoveOverheadComesOffTheClock).
+  moveOverheadMs = 0;
   sideToMove = c.side;
   applyGoLimits(c.limits);
   sideToMove = WHITE;
+  moveOverheadMs = MOVE_OVERHEAD_DEFAULT_MS;
   EXPECT_EQ(level, c.level);
   EXPECT_EQ(maxDepth, c.maxDepth);
   EXPECT_EQ(movesToGo, c.movesToGo);
