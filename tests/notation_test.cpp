@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -149,7 +150,28 @@ TEST_P(TypedMoves, ReadAgainstTheLegalMoves) {
   EXPECT_EQ(vtest::PositionSnapshot::take().firstDifference(before), "") << c.typed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Notation, TypedMoves, testing::ValuesIn(READ_CASES));
+// A case's name for `ctest -R`: its row, then the text typed with each mark
+// spelt out ("5_Ng1_f3", "11_e4Check", "51_Rd1_pgn"); the row keeps the names apart
+// where a text is typed in several positions.
+std::string typedName(const testing::TestParamInfo<ReadCase>& info) {
+  std::string name = std::to_string(info.index) + "_";
+  const std::string typed = info.param.typed;
+  for (char c : typed) {
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    else if (c == '-') name += "_";
+    else if (c == '+') name += "Check";
+    else if (c == '#') name += "Mate";
+    else if (c == '=') name += "Eq";
+    else if (c == ':') name += "Colon";
+    else if (c == ' ') name += "Blank";
+    else name += "Mark";
+  }
+  if (typed.empty()) name += "empty";
+  if (info.param.notation == Notation::PGN) name += "_pgn";
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Notation, TypedMoves, testing::ValuesIn(READ_CASES), typedName);
 
 struct WriteCase {
   const char* fen;
@@ -207,7 +229,18 @@ TEST_P(WrittenMoves, StandardNotationWithMarks) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Notation, WrittenMoves, testing::ValuesIn(WRITE_CASES));
+// "g1f3_Nf3": the move and what it is written as.
+std::string writtenName(const testing::TestParamInfo<WriteCase>& info) {
+  std::string name = std::string(info.param.move) + "_";
+  for (const char* c = info.param.san; *c; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    else if (*c == '+') name += "Check";
+    else if (*c == '#') name += "Mate";
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Notation, WrittenMoves, testing::ValuesIn(WRITE_CASES), writtenName);
 
 // Every legal move of the positions a perft walk reaches, written and read
 // back, is itself and nothing else: in English letters as a game record
