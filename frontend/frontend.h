@@ -294,11 +294,8 @@ struct UciOption {
   // 1; button: 0). Returns nullptr, or why the value was not taken.
   const char* (*apply)(int value);
 };
-extern const UciOption uciOptions[];
-extern const int uciOptionCount;
 // What the options hold (each also has its own place elsewhere: the
 // table size in the position, for instance).
-extern int ponderOption;    // "Ponder": the GUI may send "go ponder"
 extern int moveOverheadMs;  // "Move Overhead": taken off the own clock before the budget
 // The "option" lines of the "uci" reply.
 void printUciOptions();

@@ -687,19 +687,19 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
   } else if (std::strcmp(word, "black") == 0) {
     setSideToMove(BLACK);
   } else if (std::strcmp(word, "playother") == 0) {
-    twoPlayerMode = 0;
+    twoPlayerMode = false;
   } else if (std::strcmp(word, "new") == 0) {
     newGame();
-    twoPlayerMode = session.analysing ? 1 : 0;  // analysis stays in force mode
+    twoPlayerMode = session.analysing;  // analysis stays in force mode
     positionChanged(session);
   } else if (std::strcmp(word, "easy") == 0) {
     session.ponder = false;
   } else if (std::strcmp(word, "hard") == 0) {
     session.ponder = true;
   } else if (std::strcmp(word, "force") == 0) {
-    twoPlayerMode = 1;
+    twoPlayerMode = true;
   } else if (std::strcmp(word, "go") == 0) {
-    twoPlayerMode = 0;
+    twoPlayerMode = false;
     engineMove(session);
   } else if (std::strcmp(word, "sd") == 0) {
     maxDepth = intAfterWord(line, 1, maxDepth);
@@ -710,7 +710,7 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
     // Analysis is force mode with a search of the position: moves get no reply.
     session.analysing = true;
     session.analysisDue = true;
-    twoPlayerMode = 1;
+    twoPlayerMode = true;
   } else if (session.analysing && std::strcmp(word, "exit") == 0) {
     session.analysing = false;
     session.analysisDue = false;
@@ -733,9 +733,9 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
   } else if (std::strcmp(word, ".") == 0) {
     if (session.analysing) printStatus(session);
   } else if (std::strcmp(word, "post") == 0) {
-    showThinking = 1;
+    showThinking = true;
   } else if (std::strcmp(word, "nopost") == 0) {
-    showThinking = 0;
+    showThinking = false;
   } else if (std::strcmp(word, "hint") == 0) {
     hintCommand(session);
   } else if (std::strcmp(word, "draw") == 0) {
@@ -754,7 +754,7 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
     // Nothing to do: "?" is obeyed by the stop of the search it arrives in.
   } else if (enterUserMove(word)) {
     positionChanged(session);
-    if (twoPlayerMode == 0 && !session.analysing) engineMove(session);
+    if (!twoPlayerMode && !session.analysing) engineMove(session);
   } else {
     std::printf("Error (unknown command): %s\n", word);
   }

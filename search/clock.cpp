@@ -12,7 +12,7 @@
 #include "search/search.h"
 
 int64_t searchStartMs;
-int wholeBudget = 0;
+bool wholeBudget = false;
 Counter checkIntervalMask = CLOCK_CHECK_NODES - 1;
 
 int64_t clockMs() {

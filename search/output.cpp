@@ -250,7 +250,7 @@ void printRootLines(int depth, int firstScore, ScoreBound firstBound, const Squa
   }
 }
 
-int showThinking = 1;
+bool showThinking = true;
 
 void printThinkingLine(int depth, int score, ScoreBound bound) {
   if (xboardMode && !uciMode && !showThinking) return;

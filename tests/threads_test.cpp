@@ -152,12 +152,14 @@ TEST_F(Threads, LastInfoLineCountsEveryThread) {
     vtest::setUp(ITALIAN);
     level = DEPTH_ONLY_BUDGET_MS;
     maxDepth = depth;
-    xboardMode = uciMode = 1;
+    xboardMode = 1;
+    uciMode = true;
     const std::string out = printedBy([] {
       thinkAndMove();
       printFinalInfoLine();
     });
-    xboardMode = uciMode = 0;
+    xboardMode = 0;
+    uciMode = false;
     // Every thread's count as the thread itself left it.
     long long total = nodeCount + quiescenceNodeCount;
     for (int helper = 1; helper < 4; helper++) {

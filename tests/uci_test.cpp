@@ -1162,13 +1162,17 @@ TEST(UciOptions, MoveOverheadComesOffTheClock) {
 class UciOutput : public testing::Test {
  protected:
   void SetUp() override {
-    xboardMode = uciMode = 1;
+    xboardMode = 1;
+    uciMode = true;
     stopSearch = 0;
     lastThinkEnd = ThinkEnd::MOVE_CHOSEN;
     nodeCount = 150000;
     quiescenceNodeCount = 30000;
   }
-  void TearDown() override { xboardMode = uciMode = 0; }
+  void TearDown() override {
+    xboardMode = 0;
+    uciMode = false;
+  }
   // Sets up the FEN, record 0 of the root list and the root line.
   static void rootLine(const char* fen, const Move& first, const std::vector<std::string>& line) {
     vtest::setUp(fen);
@@ -1228,7 +1232,7 @@ TEST_F(UciOutput, ScoreForms) {
 // always have, bound or not, clamped or not.
 TEST_F(UciOutput, OtherFormsShowTheScoreAsItIs) {
   rootLine(nullptr, {35, 55, 0, 0, 0, 0, 0}, {"e2e4", "e7e5"});
-  uciMode = 0;
+  uciMode = false;
   for (int xboard : {1, 0}) {
     xboardMode = xboard;
     searchStartMs = clockMs();
