@@ -24,6 +24,7 @@ static const char PERSON_NAME[] = "Jugador";
 static std::string engineName() { return std::string("Velmora II ") + VERSION_TEXT; }
 
 static std::string playerName(int ply) {
+  VELMORA_ASSERT(ply >= 0 && ply <= MAX_GAME_PLY);
   switch (playerOfPly[ply]) {
     case Player::PERSON: return PERSON_NAME;
     case Player::ENGINE: return engineName();
@@ -50,6 +51,7 @@ struct PgnGame {
 
 // The FEN with its full-move number replaced.
 static std::string withMoveNumber(const std::string& fen, int moveNumber) {
+  VELMORA_ASSERT(moveNumber >= 1 && fen.rfind(' ') != std::string::npos);
   return fen.substr(0, fen.rfind(' ') + 1) + std::to_string(moveNumber);
 }
 
@@ -142,6 +144,7 @@ std::string pgnText() {
 }
 
 PathKind pathKind(const char* path) {
+  VELMORA_ASSERT(path != nullptr);
   struct stat st;
   if (stat(path, &st) != 0) return errno == ENOENT || errno == ENOTDIR ? PathKind::NONE : PathKind::OTHER;
   return S_ISDIR(st.st_mode) ? PathKind::FOLDER : PathKind::OTHER;
@@ -345,6 +348,7 @@ class PgnReader {
 
   // [Name "value"]
   bool readTag(const std::string& t) {
+    VELMORA_ASSERT(!t.empty() && t[0] == '[');
     if (gameOpen_ && started_) {
       // Tags after moves without a result begin the next game.
       gameOpen_ = false;
@@ -440,6 +444,8 @@ class PgnReader {
         i++;
         continue;
       }
+      // A brace closes only a comment that is open (its own branch above).
+      if (c == '}') return fail("llave de cierre sin abrir");
       if (c == ')') {
         if (variationDepth_ == 0) return fail("parentesis de cierre sin abrir");
         variationDepth_--;
@@ -514,6 +520,7 @@ class PgnReader {
 constexpr long MAX_FILE_BYTES = 4 << 20;
 
 bool readLines(const char* path, std::vector<SourceLine>& lines, std::string& why) {
+  VELMORA_ASSERT(path != nullptr && lines.empty());
   // Only a plain file: a device or a pipe could be read without end, or
   // wait for ever.
   struct stat st;
@@ -586,6 +593,7 @@ std::string lineText(const std::vector<SourceLine>& lines, int number) {
 }  // namespace
 
 bool loadGame(const char* path) {
+  VELMORA_ASSERT(path != nullptr);
   std::vector<SourceLine> lines;
   std::string why;
   if (!readLines(path, lines, why)) {

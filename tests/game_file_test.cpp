@@ -295,6 +295,12 @@ const Refusal REFUSALS[] = {
     {"MalformedTag", "[Event \"x\"\n1. e4 *\n", ", linea 1: \"[Event \"x\"\": etiqueta mal formada"},
     {"CommentNeverClosed", "1. e4 { never closed\n\n", ", linea 1: \"1. e4 { never closed\": comentario sin cerrar"},
     {"VariationNeverClosed", "1. e4 (1. d4 d5\n", ", linea 1: \"1. e4 (1. d4 d5\": variante sin cerrar"},
+    {"ParenthesisNeverOpened", "1. e4 ) e5 *\n", ", linea 1: \"1. e4 ) e5 *\": parentesis de cierre sin abrir"},
+    // A stray brace once was read as an empty move, and inside a variation
+    // it held the reader on the same character for ever.
+    {"BraceNeverOpened", "1. e4 } e5 *\n", ", linea 1: \"1. e4 } e5 *\": llave de cierre sin abrir"},
+    {"BraceNeverOpenedInAVariation", "1. e4 (1. d4 } d5) e5 *\n",
+     ", linea 1: \"1. e4 (1. d4 } d5) e5 *\": llave de cierre sin abrir"},
     {"Empty", "  \n\n", ": el fichero no contiene ninguna partida"},
     {"FenShortOfASquare", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBN b KQkq - 0 1\n",
      ", linea 1: \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBN b KQkq - 0 1\": el FEN no tiene 8 filas de 8 "
