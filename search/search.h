@@ -279,6 +279,9 @@ void helperSearch(int helper);
 // other depth, by the helper number's parity.
 enum { HELPER_DEPTHS_BLOCKS, HELPER_DEPTHS_ALL, HELPER_DEPTHS_ALTERNATE, HELPER_DEPTH_PATTERNS };
 extern int helperDepthPattern;
+// Whether helper 1, 2, ... leaves out the iteration of that depth under the
+// pattern in force.
+bool helperSkipsDepth(int helper, int depth);
 
 // ---- Clock and input ----
 int64_t clockMs();
