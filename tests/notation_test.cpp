@@ -635,4 +635,67 @@ TEST(ConsoleStrength, MateAnnouncedWithoutTheBonus) {
   }
 }
 
+// ---- The end of a game, in process ----
+
+struct GameEndCase {
+  const char* name;
+  const char* fen;
+  int fiftyCounter;  // set after the set-up
+  std::vector<std::string> moves;
+  GameEnd end;
+};
+
+// A king, a rook and a lone king: only the clock can end it.
+const char* const ROOK_ENDING = "8/8/4k3/8/8/8/4K3/R7 w - - 0 1";
+// Black's d-pawn stands beside e4 once White has played e2e4.
+const char* const PAWN_ON_D4 = "rnbqkbnr/ppp1pppp/8/8/3p4/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const std::vector<std::string> KNIGHTS_OUT_AND_BACK = {"g8f6", "g1f3", "f6g8", "f3g1"};
+
+std::vector<std::string> joinedMoves(std::vector<std::string> first, int knightRounds) {
+  for (int i = 0; i < knightRounds; i++) first.insert(first.end(), KNIGHTS_OUT_AND_BACK.begin(), KNIGHTS_OUT_AND_BACK.end());
+  return first;
+}
+
+const GameEndCase GAME_END_CASES[] = {
+    // The hundredth half-move without a capture or a pawn move ends it, not the one before.
+    {"fiftyMovesShortByOne", ROOK_ENDING, 98, {"a1a2"}, GameEnd::NONE},
+    {"fiftyMovesReached", ROOK_ENDING, 98, {"a1a2", "e6e5"}, GameEnd::FIFTY_MOVES},
+    // After e2e4 no black pawn can take en passant: the position is the one
+    // the knights bring back twice more.
+    {"repetitionAfterAnEnPassantSquareNoPawnCanUse", nullptr, 0, joinedMoves({"e2e4"}, 2), GameEnd::REPETITION},
+    // Here d4xe3 was possible after e2e4: that position does not come back.
+    {"enPassantSquareAPawnCanUseIsAnotherPosition", PAWN_ON_D4, 0, joinedMoves({"e2e4"}, 2), GameEnd::NONE},
+    {"thirdTimeWithoutTheEnPassantSquare", PAWN_ON_D4, 0, joinedMoves({"e2e4"}, 3), GameEnd::REPETITION},
+    // Bishops only: all on squares of one colour cannot mate, of both colours can.
+    {"bishopsOnBothColours", "4k3/8/8/8/8/8/8/2B1Kb2 w - - 0 1", 0, {}, GameEnd::NONE},
+    {"bishopsOnDarkSquares", "4k3/8/8/8/8/8/8/2B1K1b1 w - - 0 1", 0, {}, GameEnd::INSUFFICIENT_MATERIAL},
+    {"bishopsOnLightSquares", "4k3/8/8/8/8/8/8/1B2K2b w - - 0 1", 0, {}, GameEnd::INSUFFICIENT_MATERIAL},
+};
+
+void PrintTo(const GameEndCase& c, std::ostream* out) { *out << c.name; }
+
+class GameEnds : public testing::TestWithParam<GameEndCase> {};
+
+TEST_P(GameEnds, AfterTheMoves) {
+  const GameEndCase& c = GetParam();
+  vtest::setUp(c.fen);
+  fiftyCounter = c.fiftyCounter;
+  for (const std::string& m : c.moves) ASSERT_TRUE(vtest::play(m)) << m;
+  const vtest::PositionSnapshot before = vtest::PositionSnapshot::take();
+  EXPECT_EQ(static_cast<int>(gameEnd()), static_cast<int>(c.end));
+  EXPECT_EQ(vtest::PositionSnapshot::take().firstDifference(before), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Notation, GameEnds, testing::ValuesIn(GAME_END_CASES),
+                         [](const testing::TestParamInfo<GameEndCase>& i) { return std::string(i.param.name); });
+
+// A game whose first move is Black's: the movetext begins "1...", and
+// White's next move is number 2.
+TEST(GameRecordText, BlackMovesFirst) {
+  vtest::setUp("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+  for (const char* m : {"e7e5", "g1f3", "b8c6"}) ASSERT_TRUE(vtest::play(m)) << m;
+  const std::string pgn = pgnText();
+  EXPECT_NE(pgn.find("\n\n1... e5 2. Nf3 Nc6 *\n"), std::string::npos) << pgn;
+}
+
 }  // namespace

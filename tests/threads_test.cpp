@@ -159,6 +159,15 @@ TEST_F(Threads, HelpersSearchTheRootAtDepthsOfTheirOwn) {
     for (int d = 1; d < 63 && report.depths >> d != 0; d++) upTo |= uint64_t{1} << d;
     EXPECT_EQ(report.depths, given & upTo) << "helper " << helper;
   }
+  // Under a depth limit the last iteration answers every node below the
+  // root at once: a helper that began it came to it from the one before.
+  think(ITALIAN, 4, 9);
+  for (int helper = 1; helper < 4; helper++) {
+    HelperReport report{};
+    ASSERT_TRUE(helperReport(helper, report)) << helper;
+    const bool last = report.depths >> 9 & 1, beforeLast = report.depths >> 8 & 1;
+    EXPECT_TRUE(!last || beforeLast) << "helper " << helper;
+  }
   HelperReport report;
   EXPECT_FALSE(helperReport(4, report));
 }
@@ -279,6 +288,25 @@ TEST_F(Threads, StrengthLimitIsTheSameAtEveryThreadCount) {
     const Result four = think(ITALIAN, 4, 64);
     EXPECT_EQ(four.nodes, one.nodes) << elo;
     EXPECT_EQ(four.move, one.move) << elo;
+  }
+}
+
+// The strength limit's node budget: 4000 nodes at 1500 Elo, doubling every
+// 92 Elo up to 1800 and every 42 above. A think stops at the first root move
+// after its budget is spent: it searches at least the budget, and at 1500,
+// from the start position, less than the next doubling.
+TEST_F(Threads, StrengthLimitNodeBudget) {
+  const struct {
+    int elo;
+    long long budget;
+  } cases[] = {{1500, 4000}, {1592, 8000}, {1800, 38342}, {1842, 76684}};
+  for (const auto& c : cases) {
+    setStrengthLimit(c.elo, 5);
+    const Result r = think(nullptr, 1, 64);
+    EXPECT_GE(r.nodes, c.budget) << c.elo;
+    if (c.elo == 1500) {
+      EXPECT_LT(r.nodes, 2 * c.budget);
+    }
   }
 }
 
