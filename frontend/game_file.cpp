@@ -55,6 +55,17 @@ static std::string withMoveNumber(const std::string& fen, int moveNumber) {
   return fen.substr(0, fen.rfind(' ') + 1) + std::to_string(moveNumber);
 }
 
+// A tag's value as a game file holds it: a quote or a backslash of the
+// value is written after a backslash.
+static std::string tagValue(const std::string& value) {
+  std::string text;
+  for (char c : value) {
+    if (c == '"' || c == '\\') text += '\\';
+    text += c;
+  }
+  return text;
+}
+
 static void appendWrapped(std::string& text, const std::vector<std::string>& words) {
   std::string line;
   for (const std::string& w : words) {
@@ -132,7 +143,8 @@ std::string pgnText() {
     const char* result = last ? gameResultText(record.end) : "*";
     if (k > 0) text += "\n";
     text += "[Event \"Partida en la consola\"]\n[Site \"?\"]\n[Date \"" + std::string(date) + "\"]\n[Round \"-\"]\n";
-    text += "[White \"" + g.players[0] + "\"]\n[Black \"" + g.players[1] + "\"]\n[Result \"" + result + "\"]\n";
+    text += "[White \"" + tagValue(g.players[0]) + "\"]\n[Black \"" + tagValue(g.players[1]) + "\"]\n[Result \"" + result +
+            "\"]\n";
     if (g.fen != START_FEN) text += "[SetUp \"1\"]\n[FEN \"" + g.fen + "\"]\n";
     text += "\n";
     const char* drawName = drawNames[static_cast<int>(record.end)];

@@ -342,6 +342,23 @@ TEST_P(LoadRefusals, NameTheLineAndLeaveTheGame) {
 INSTANTIATE_TEST_SUITE_P(Console, LoadRefusals, testing::ValuesIn(REFUSALS),
                          [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
+// A player's name with quotes and backslashes, read from its escaped form,
+// is written escaped again, so that the record reads back as it was.
+TEST(LoadGame, PlayerNamesWithQuotesAreWrittenAsRead) {
+  TempFolder folder;
+  const std::string file = folder.file("names.pgn"), again = folder.file("again.pgn");
+  const std::string white = "[White \"Ana \\\"la Torre\\\" \\\\ 2\"]\n";
+  writeFile(file, white + "[Black \"Luis\"]\n\n1. e4 e5 *\n");
+  Console c;
+  EXPECT_EQ(c.ask("CARGAR " + file), " Partida cargada de " + file + " (2 jugadas)\n" + console::WHITE_LINE + PROMPT);
+  const std::string pgn = c.ask("PGN");
+  EXPECT_NE(pgn.find("\n" + white), std::string::npos) << pgn;
+  c.ask("GUARDAR " + again);
+  EXPECT_EQ(c.ask("NEW"), PROMPT);
+  EXPECT_EQ(c.ask("CARGAR " + again), " Partida cargada de " + again + " (2 jugadas)\n" + console::WHITE_LINE + PROMPT);
+  EXPECT_EQ(c.ask("PGN"), pgn);
+}
+
 TEST(LoadGame, FilesThatCannotBeRead) {
   TempFolder folder;
   Console c;
