@@ -736,6 +736,10 @@ TEST(UciSession, NodeLimitAndSearchMoves) {
     EXPECT_TRUE(ponder.empty() || vtest::play(ponder)) << ponder;
   }
   EXPECT_EQ(Session::bestMove(s.search("go depth 6 searchmoves b1a3")), "b1a3") << "one move: no choice";
+  // Two promotions of one pawn are two root moves: the queen is kept beside the knight.
+  EXPECT_EQ(s.ask("position fen 8/1P6/8/8/8/8/k7/4K3 w - - 0 1"), "");
+  EXPECT_EQ(Session::bestMove(s.search("go depth 4 searchmoves b7b8n b7b8q")), "b7b8q");
+  EXPECT_EQ(s.ask("position startpos"), "");
   EXPECT_NE(Session::bestMove(s.search("go depth 6")), "b1a3") << "the restriction was for one search";
 }
 
