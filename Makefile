@@ -65,7 +65,7 @@ endif
 $(PROFILE)/trained: $(ENGINE_FILES)
 	@echo "Profile training: a first build takes a minute or two."
 	rm -rf $(PROFILE)
-	cmake -S . -B $(TRAINING) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_PROFILE_GENERATE=$(PROFILE) $(COMPILER_FLAG) $(CMAKE_FLAGS)
+	cmake -S . -B $(TRAINING) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_PROFILE_GENERATE=$(PROFILE) -DVELMORA_LTO_JOBS=$(JOBS) $(COMPILER_FLAG) $(CMAKE_FLAGS)
 	cmake --build $(TRAINING) -j $(JOBS) --target velmora-tool
 	$(TRAINING)/velmora-tool bench 7 >/dev/null
 	touch $@
@@ -81,12 +81,12 @@ endif
 
 # Everything: the engine, the tool and the tests.
 build: $(PROFILE_STAMP)
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=ON $(PROFILE_FLAG) $(COMPILER_FLAG) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=ON $(PROFILE_FLAG) -DVELMORA_LTO_JOBS=$(JOBS) $(COMPILER_FLAG) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The engine and the tool alone: no test framework needed.
 engine: $(PROFILE_STAMP)
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF $(PROFILE_FLAG) $(COMPILER_FLAG) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF $(PROFILE_FLAG) -DVELMORA_LTO_JOBS=$(JOBS) $(COMPILER_FLAG) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target velmora velmora-tool
 
 packages-play:

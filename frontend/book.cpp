@@ -38,6 +38,7 @@ constexpr long long BOOK_MAX_BYTES = 256LL << 20;
 constexpr int ENTRY_BYTES = 16;
 
 uint64_t bigEndian(const unsigned char* p, int bytes) {
+  VELMORA_ASSERT(p != nullptr && bytes >= 1 && bytes <= 8);
   uint64_t v = 0;
   for (int i = 0; i < bytes; i++) v = v << 8 | p[i];
   return v;
@@ -56,12 +57,19 @@ uint64_t nextBookRandom() {
 }
 
 // Square of the book's numbering (8 * rank + file from a1) on the board.
-int boardSquare(int bookSquare) { return 21 + bookSquare % 8 + 10 * (bookSquare / 8); }
-int bookSquare(int sq) { return 8 * (rankOf(sq) - 1) + fileOf(sq) - 1; }
+int boardSquare(int bookSquare) {
+  VELMORA_ASSERT(bookSquare >= 0 && bookSquare < 64);
+  return 21 + bookSquare % 8 + 10 * (bookSquare / 8);
+}
+int bookSquare(int sq) {
+  VELMORA_ASSERT(sq >= 21 && sq <= 98 && board[sq] != OFFBOARD);
+  return 8 * (rankOf(sq) - 1) + fileOf(sq) - 1;
+}
 
 }  // namespace
 
 uint64_t polyglotKey() {
+  VELMORA_ASSERT(epSquare == 0 || rankOf(epSquare) == (sideToMove == WHITE ? 6 : 3));
   uint64_t key = 0;
   for (int sq = 21; sq <= 98; sq++) {
     const int piece = board[sq];
@@ -94,6 +102,7 @@ const char* bookErrorText(BookError e, bool spanish) {
       {"is too large", "es demasiado grande"},
       {"does not fit in memory", "no cabe en la memoria"},
   };
+  VELMORA_ASSERT(static_cast<size_t>(e) < sizeof texts / sizeof texts[0]);
   return texts[static_cast<int>(e)][spanish ? 1 : 0];
 }
 
@@ -150,6 +159,7 @@ void setBookSeed(uint64_t seed) {
 // promotion (1 knight .. 4 queen), castling written as the king taking its
 // own rook; false when it is no legal move here.
 static bool legalBookMove(int code, const std::vector<Move>& legal, Move& out) {
+  VELMORA_ASSERT(code >= 0 && code <= 0xFFFF);
   const int from = boardSquare(code >> 6 & 63);
   int to = boardSquare(code & 63);
   const int promotion = (code >> 12 & 7) == 0 ? 0 : (code >> 12 & 7) + 1;

@@ -220,7 +220,7 @@ static void protocolCommand() {
 // It is a protocol mode too, with its own output form.
 static void uciCommand() {
   xboardMode = 1;
-  uciMode = 1;
+  uciMode = true;
   uciLoop();
 }
 
@@ -265,14 +265,14 @@ static void engineTurn() {
 
 // "GO": the engine plays the side to move.
 static void goCommand() {
-  twoPlayerMode = 0;
+  twoPlayerMode = false;
   engineTurn();
 }
 
 // "AUTO": the engine plays both sides for 30 moves; a side left without a
 // legal move ends the run after its result text.
 static void autoCommand() {
-  twoPlayerMode = 0;
+  twoPlayerMode = false;
   for (int i = 0; i < 30; i++) {
     const int before = gamePly;
     engineTurn();

@@ -317,11 +317,8 @@ struct UciOption {
   // 1; button: 0). Returns nullptr, or why the value was not taken.
   const char* (*apply)(int value);
 };
-extern const UciOption uciOptions[];
-extern const int uciOptionCount;
 // What the options hold (each also has its own place elsewhere: the
 // table size in the position, for instance).
-extern int ponderOption;    // "Ponder": the GUI may send "go ponder"
 // "Move Overhead": taken off the own clock before the budget, in both
 // protocols. The default keeps back what a move costs outside the engine's
 // own clock (the pipes, the GUI's bookkeeping, a loaded machine's

@@ -26,6 +26,7 @@ static const char PERSON_NAME[] = "Jugador";
 static std::string engineName() { return std::string("Velmora II ") + VERSION_TEXT; }
 
 static std::string playerName(int ply) {
+  VELMORA_ASSERT(ply >= 0 && ply <= MAX_GAME_PLY);
   switch (playerOfPly[ply]) {
     case Player::PERSON: return PERSON_NAME;
     case Player::ENGINE: return engineName();
@@ -52,7 +53,19 @@ struct PgnGame {
 
 // The FEN with its full-move number replaced.
 static std::string withMoveNumber(const std::string& fen, int moveNumber) {
+  VELMORA_ASSERT(moveNumber >= 1 && fen.rfind(' ') != std::string::npos);
   return fen.substr(0, fen.rfind(' ') + 1) + std::to_string(moveNumber);
+}
+
+// A tag's value as a game file holds it: a quote or a backslash of the
+// value is written after a backslash.
+static std::string tagValue(const std::string& value) {
+  std::string text;
+  for (char c : value) {
+    if (c == '"' || c == '\\') text += '\\';
+    text += c;
+  }
+  return text;
 }
 
 static void appendWrapped(std::string& text, const std::vector<std::string>& words) {
@@ -132,7 +145,8 @@ std::string pgnText() {
     const char* result = last ? gameResultText(record.end) : "*";
     if (k > 0) text += "\n";
     text += "[Event \"Partida en la consola\"]\n[Site \"?\"]\n[Date \"" + std::string(date) + "\"]\n[Round \"-\"]\n";
-    text += "[White \"" + g.players[0] + "\"]\n[Black \"" + g.players[1] + "\"]\n[Result \"" + result + "\"]\n";
+    text += "[White \"" + tagValue(g.players[0]) + "\"]\n[Black \"" + tagValue(g.players[1]) + "\"]\n[Result \"" + result +
+            "\"]\n";
     if (g.fen != START_FEN) text += "[SetUp \"1\"]\n[FEN \"" + g.fen + "\"]\n";
     text += "\n";
     const char* drawName = drawNames[static_cast<int>(record.end)];
@@ -144,6 +158,7 @@ std::string pgnText() {
 }
 
 PathKind pathKind(const char* path) {
+  VELMORA_ASSERT(path != nullptr);
   struct stat st;
   if (stat(path, &st) != 0) return errno == ENOENT || errno == ENOTDIR ? PathKind::NONE : PathKind::OTHER;
   return S_ISDIR(st.st_mode) ? PathKind::FOLDER : PathKind::OTHER;
@@ -353,6 +368,7 @@ class PgnReader {
 
   // [Name "value"]
   bool readTag(const std::string& t) {
+    VELMORA_ASSERT(!t.empty() && t[0] == '[');
     if (gameOpen_ && started_) {
       // Tags after moves without a result begin the next game.
       gameOpen_ = false;
@@ -448,6 +464,8 @@ class PgnReader {
         i++;
         continue;
       }
+      // A brace closes only a comment that is open (its own branch above).
+      if (c == '}') return fail("llave de cierre sin abrir");
       if (c == ')') {
         if (variationDepth_ == 0) return fail("parentesis de cierre sin abrir");
         variationDepth_--;
@@ -522,6 +540,7 @@ class PgnReader {
 constexpr long MAX_FILE_BYTES = 4 << 20;
 
 bool readLines(const char* path, std::vector<SourceLine>& lines, std::string& why) {
+  VELMORA_ASSERT(path != nullptr && lines.empty());
   // Only a plain file: a device or a pipe could be read without end, or
   // wait for ever.
   struct stat st;
@@ -594,6 +613,7 @@ std::string lineText(const std::vector<SourceLine>& lines, int number) {
 }  // namespace
 
 bool loadGame(const char* path) {
+  VELMORA_ASSERT(path != nullptr);
   std::vector<SourceLine> lines;
   std::string why;
   if (!readLines(path, lines, why)) {

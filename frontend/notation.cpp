@@ -13,6 +13,7 @@
 static constexpr int SCRATCH_RECORD = MOVE_STACK_SIZE - 1;
 
 static void makeRecord(const Move& m) {
+  VELMORA_ASSERT(sideOwns(sideToMove, m.from) && board[m.to] != OFFBOARD);
   moveStack[SCRATCH_RECORD] = m;
   makeMove(SCRATCH_RECORD);
 }
@@ -70,6 +71,10 @@ static int piecesNamed(char letter, Notation notation) {
 static const char SAN_LETTERS[] = " PNBRQK";  // English piece letters by type
 
 std::string sanText(const Move& m, const std::vector<Move>& legal, PieceLetters letters) {
+  // The move is one of the legal ones it is told apart from.
+  VELMORA_ASSERT(std::any_of(legal.begin(), legal.end(), [&m](const Move& o) {
+    return o.from == m.from && o.to == m.to && o.promotion == m.promotion;
+  }));
   // The Spanish letters are the ones the engine writes its own moves with.
   const char* const letter = letters == PieceLetters::SPANISH ? consolePieceLetters : SAN_LETTERS;
   std::string text;
@@ -183,6 +188,7 @@ static bool fits(const Move& m, const MoveReading& r) {
 }
 
 SanMatch matchTypedMove(const char* typed, Notation notation) {
+  VELMORA_ASSERT(typed != nullptr);
   SanMatch result;
   std::string text(typed);
   // Check and annotation marks say nothing about the move.
@@ -243,6 +249,7 @@ SanMatch matchTypedMove(const char* typed, Notation notation) {
 }
 
 bool playLegalMove(const Move& m) {
+  VELMORA_ASSERT(sideOwns(sideToMove, m.from) && board[m.to] != OFFBOARD);
   if (!gameMoveFits()) return false;
   searchPly = 0;
   generateMoves();

@@ -816,12 +816,12 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
   } else if (std::strcmp(word, "black") == 0) {
     setSideToMove(BLACK);
   } else if (std::strcmp(word, "playother") == 0) {
-    twoPlayerMode = 0;
+    twoPlayerMode = false;
   } else if (std::strcmp(word, "new") == 0) {
     // The level and the depth limit are reset with the game; GUIs send them again.
     newGame();
     restartBookSeed();
-    twoPlayerMode = session.analysing ? 1 : 0;  // analysis stays in force mode
+    twoPlayerMode = session.analysing;  // analysis stays in force mode
     positionChanged(session);
     session.clockGiven = false;
     session.drawOffered = false;
@@ -830,9 +830,9 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
   } else if (std::strcmp(word, "hard") == 0) {
     session.ponder = true;
   } else if (std::strcmp(word, "force") == 0) {
-    twoPlayerMode = 1;
+    twoPlayerMode = true;
   } else if (std::strcmp(word, "go") == 0) {
-    twoPlayerMode = 0;
+    twoPlayerMode = false;
     engineMove(session);
   } else if (std::strcmp(word, "sd") == 0) {
     // A depth limit beside the clock; without a clock the depth alone
@@ -845,7 +845,7 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
     // Analysis is force mode with a search of the position: moves get no reply.
     session.analysing = true;
     session.analysisDue = true;
-    twoPlayerMode = 1;
+    twoPlayerMode = true;
   } else if (session.analysing && std::strcmp(word, "exit") == 0) {
     session.analysing = false;
     session.analysisDue = false;
@@ -879,10 +879,10 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
   } else if (std::strcmp(word, ".") == 0) {
     if (session.analysing) printStatus(session);
   } else if (std::strcmp(word, "post") == 0) {
-    showThinking = 1;
+    showThinking = true;
     session.postChosen = true;
   } else if (std::strcmp(word, "nopost") == 0) {
-    showThinking = 0;
+    showThinking = false;
     session.postChosen = true;
   } else if (std::strcmp(word, "hint") == 0) {
     hintCommand(session);

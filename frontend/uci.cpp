@@ -28,7 +28,7 @@ namespace {
 struct ThinkClock {
   int level;
   int movesToGo;
-  int wholeBudget;
+  bool wholeBudget;
 };
 ThinkClock currentClock() { return {level, movesToGo, wholeBudget}; }
 void setClock(const ThinkClock& c) {
@@ -267,7 +267,7 @@ static int within(long long v, long long lo = INT_MIN, long long hi = INT_MAX) {
 
 void applyGoLimits(const GoLimits& g) {
   const int own = sideIndex(sideToMove), other = 1 - own;
-  wholeBudget = 0;
+  wholeBudget = false;
   if (g.depth) {
     // As "sd": the depth alone limits the search. Deeper iterations than
     // the per-ply tables would find nothing more.
@@ -294,7 +294,7 @@ void applyGoLimits(const GoLimits& g) {
     // of 4 or less) whichever root move is searched.
     level = within(*g.moveTimeMs - moveOverheadMs, 1);
     movesToGo = 1;
-    wholeBudget = 1;
+    wholeBudget = true;
   } else if (g.timeMs[own]) {
     // The overhead (the GUI's and the pipes' share of every move) is off the clock first.
     setThinkBudget(static_cast<long long>(within(*g.timeMs[own])) - moveOverheadMs, within(g.timeMs[other].value_or(0)),

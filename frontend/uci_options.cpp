@@ -96,7 +96,7 @@ static const char* setBookFile(const std::string& path) {
   return refusal.empty() ? nullptr : refusal.c_str();
 }
 
-const UciOption uciOptions[] = {
+static const UciOption uciOptions[] = {
     {"Hash", UciOptionType::SPIN, DEFAULT_HASH_MB, 1, 4096, setHash},
     {"Clear Hash", UciOptionType::BUTTON, 0, 0, 0, clearHash},
     {"Ponder", UciOptionType::CHECK, 0, 0, 1, setPonder},
@@ -108,7 +108,6 @@ const UciOption uciOptions[] = {
     {"OwnBook", UciOptionType::CHECK, 0, 0, 1, setOwnBook},
     {"BookSeed", UciOptionType::SPIN, 0, 0, 2147483647, setBookSeedOption},
 };
-const int uciOptionCount = static_cast<int>(sizeof uciOptions / sizeof uciOptions[0]);
 
 // Options whose value is a text ("type string").
 struct UciTextOption {

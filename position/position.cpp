@@ -35,8 +35,8 @@ int movesToGo;
 int engineSide;
 int testMode;
 int xboardMode;
-int uciMode;
-int twoPlayerMode;
+bool uciMode;
+bool twoPlayerMode;
 
 TransEntry* transTable;
 thread_local EvalCacheEntry* evalCache;

@@ -286,8 +286,8 @@ extern int movesToGo;    // moves to the next time control (protocol)
 extern int engineSide;   // side the engine last thought for; -1 after newGame
 extern int testMode;     // set by the TEST command
 extern int xboardMode;   // protocol mode; chooses the protocol output forms
-extern int uciMode;      // with xboardMode: the protocol is UCI (its own output form)
-extern int twoPlayerMode;  // the engine does not answer moves
+extern bool uciMode;        // with xboardMode: the protocol is UCI (its own output form)
+extern bool twoPlayerMode;  // the engine does not answer moves
 
 // ---- Operations ----
 void newGame();

@@ -13,7 +13,7 @@
 
 int64_t searchStartMs;
 int64_t unbudgetedMs;
-int wholeBudget = 0;
+bool wholeBudget = false;
 Counter checkIntervalMask = CLOCK_CHECK_NODES - 1;
 
 // A monotonic clock: a change of the system's time (by hand or by a time

@@ -73,7 +73,7 @@ constexpr int TT_GENERATION_SHIFT = 2;
 constexpr int TT_GENERATIONS = 256;
 // Set by the main thread before a search starts (and its helpers with it),
 // read-only while it runs.
-extern int bucketedTable;
+extern bool bucketedTable;
 extern int tableGeneration;  // 1 .. TT_GENERATIONS - 1 while bucketedTable
 // Main thread: the current search stopped because a helper completed its
 // last iteration (a depth limit reached, not a stop).

@@ -266,7 +266,7 @@ void printRootLines(int depth, const RootLineReport* lines, int count) {
   }
 }
 
-int showThinking = 1;
+bool showThinking = true;
 
 void printThinkingLine(int depth, int score, ScoreBound bound) {
   if (xboardMode && !uciMode && !showThinking) return;

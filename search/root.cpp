@@ -331,7 +331,7 @@ int helperDepthPattern = HELPER_DEPTHS_BLOCKS;
 // (d + p) / s is even. The pairs run through the sizes 1, 2, 3, 4 with the
 // phases 0 .. 2s - 1 of each, then start again. The developer's other
 // patterns: every depth, or every other depth by the helper's parity.
-static bool helperSkipsDepth(int helper, int depth) {
+bool helperSkipsDepth(int helper, int depth) {
   if (helperDepthPattern == HELPER_DEPTHS_ALL) return false;
   if (helperDepthPattern == HELPER_DEPTHS_ALTERNATE) return (depth + helper) % 2 == 0;
   int k = (helper - 1) % 20, size = 1;

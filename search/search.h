@@ -116,7 +116,7 @@ extern RootChoices rootChoices;
 // 1: the think may spend all of `level` (UCI "movetime"): iterations start
 // until the budget is spent, not only until 60 % of it. Set together with a
 // movesToGo of 1, so that the search stops at the budget.
-extern int wholeBudget;
+extern bool wholeBudget;
 
 // The line of the last move the root accepted as best (from, to pairs ended
 // by from 0), with its iteration and score: what the final report of a
@@ -172,7 +172,7 @@ struct RootProgress {
 };
 extern RootProgress rootProgress;
 // xboard: the thinking lines are printed (1, the default) or not ("nopost").
-extern int showThinking;
+extern bool showThinking;
 
 // ---- Strength limit ----
 // A limited strength searches to a node budget (each 92 Elo less halves it
@@ -207,7 +207,7 @@ constexpr int MAX_SEARCH_THREADS = 64;
 bool setSearchThreads(int count);
 int searchThreads();
 // Whether helpers exist (set with the count, read by every search thread).
-extern int parallelSearch;
+extern bool parallelSearch;
 // The pool's steps, main thread only: idle -> running (startHelpers: the
 // helpers start on the root of the main thread's position) -> stopping
 // (stopHelpers sets the stop flag; while they unwind the main thread names
@@ -285,6 +285,9 @@ void helperSearch(int helper);
 // other depth, by the helper number's parity.
 enum { HELPER_DEPTHS_BLOCKS, HELPER_DEPTHS_ALL, HELPER_DEPTHS_ALTERNATE, HELPER_DEPTH_PATTERNS };
 extern int helperDepthPattern;
+// Whether helper 1, 2, ... leaves out the iteration of that depth under the
+// pattern in force.
+bool helperSkipsDepth(int helper, int depth);
 
 // ---- Clock and input ----
 int64_t clockMs();

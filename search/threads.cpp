@@ -22,7 +22,7 @@
 #include "search/search.h"
 
 thread_local bool helperThread = false;
-int parallelSearch = 0;
+bool parallelSearch = false;
 
 namespace {
 

@@ -128,7 +128,7 @@ int ttScoreFromStore(int stored) {
 
 bool ttRead(TTProbeResult& found) { return readEntry(found); }
 
-int bucketedTable = 0;
+bool bucketedTable = false;
 int tableGeneration = 0;
 
 void beginTableSearch(bool withHelpers) {

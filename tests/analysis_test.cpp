@@ -200,6 +200,37 @@ TEST(MultiPv, BestFirstOnAWarmTable) {
   x.writeLine("quit");
 }
 
+
+// A score as an order: a mate to give above every centipawn score (the
+// sooner the higher), a mate to take below them all (the later the higher).
+int scoreRank(const std::string& score) {
+  const int n = std::stoi(score.substr(score.find(' ') + 1));
+  if (score.rfind("mate ", 0) == 0) return n > 0 ? 1000000 - n : -1000000 - n;
+  return n;
+}
+
+// The lines of each iteration from line `first` on, over the built-in
+// positions at depth 7: none scores above the line before it.
+void expectBestFirst(size_t first) {
+  Uci three({"MultiPV value 3"});
+  for (const TestPosition& p : testPositions) {
+    const std::string multi = three.search(std::string("position fen ") + p.fen, "go depth 7");
+    std::map<int, std::vector<InfoLine>> byDepth;
+    for (const InfoLine& l : infoLines(multi))
+      if (l.multipv > 0) byDepth[l.depth].push_back(l);
+    for (const auto& [depth, lines] : byDepth)
+      for (size_t k = first; k < lines.size(); k++)
+        EXPECT_GE(scoreRank(lines[k - 1].score), scoreRank(lines[k].score))
+            << p.label << " depth " << depth << ", line " << k + 1 << "\n" << multi;
+  }
+}
+
+// The lines after the first come best first among themselves.
+TEST(MultiPv, OtherLinesBestFirst) { expectBestFirst(2); }
+
+// All the lines of an iteration best first, the first line included.
+TEST(MultiPv, LinesOfAnIterationBestFirst) { expectBestFirst(1); }
+
 // MultiPV above the number of legal moves reports each legal move once;
 // 1 again is the search of one line, node for node.
 TEST(MultiPv, AsManyLinesAsLegalMovesAndBackToOne) {

@@ -264,7 +264,7 @@ void runConsoleCase(const BadInput& c) {
 // console lines as the console loop reads and obeys them.
 void replayInProcess(const BadInput& c) {
   newGame();
-  twoPlayerMode = 0;
+  twoPlayerMode = false;
   std::string input = lines(c.mode == Mode::Protocol ? PROTOCOL_START : CONSOLE_START) + c.input + "\n";
   for (const Step& step : c.probe) input += step.line + "\n";
   // A level dialogue at the end reads these instead of the end of input.
@@ -282,7 +282,7 @@ void replayInProcess(const BadInput& c) {
     }
   }
   EXPECT_EQ(positionInconsistency(), nullptr);
-  twoPlayerMode = 0;
+  twoPlayerMode = false;
   releaseHashTables();
 }
 

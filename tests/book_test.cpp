@@ -28,6 +28,8 @@ namespace {
 const char* const DEBIAN_BOOK = "/usr/share/games/gnuchess/book.bin";
 const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const char* const ITALIAN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 6 4";
+const char* const PROMOTION = "8/1P6/8/8/8/8/k7/4K3 w - - 0 1";
+const char* const BLACK_CASTLES = "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R b KQkq - 0 1";
 
 // A book entry to write: the position's key, the move in the book's code
 // (to square, from square, promotion), its weight.
@@ -76,13 +78,20 @@ class BookFiles : public testing::Test {
   // A book for the start position: e2e4 (3), d2d4 (1), a move that is not
   // legal there (e2e5, the heaviest) and one of weight 0 (g1f3); and for the
   // position after 1.e4 e5 2.Nf3 Nc6 3.Bc4 Nf6, castling written as the king
-  // taking its rook.
+  // taking its rook; and for a pawn about to promote, to a queen (2) and a
+  // knight (1), and its step without a promotion (no legal move); Black's
+  // castling on both wings, written as the king taking its rook.
   std::string smallBook() {
     std::vector<Entry> entries = {{keyOf(START_FEN), moveCode("e2e4"), 3},
                                   {keyOf(START_FEN), moveCode("d2d4"), 1},
                                   {keyOf(START_FEN), moveCode("e2e5"), 100},
                                   {keyOf(START_FEN), moveCode("g1f3"), 0},
-                                  {keyOf(ITALIAN), moveCode("e1h1"), 5}};
+                                  {keyOf(ITALIAN), moveCode("e1h1"), 5},
+                                  {keyOf(PROMOTION), moveCode("b7b8q"), 2},
+                                  {keyOf(PROMOTION), moveCode("b7b8n"), 1},
+                                  {keyOf(PROMOTION), moveCode("b7b8"), 7},
+                                  {keyOf(BLACK_CASTLES), moveCode("e8h8"), 4},
+                                  {keyOf(BLACK_CASTLES), moveCode("e8a8"), 6}};
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     return write(entries);
   }
@@ -155,6 +164,13 @@ TEST_F(BookFiles, LookupsAndLegality) {
   // Castling is written as the king taking its own rook.
   vtest::setUp(ITALIAN);
   EXPECT_EQ(linesOf(bookLines()), (std::map<std::string, int>{{"e1g1", 5}}));
+  vtest::setUp(BLACK_CASTLES);
+  EXPECT_EQ(linesOf(bookLines()), (std::map<std::string, int>{{"e8g8", 4}, {"e8c8", 6}}));
+  // The promotion field names the piece: 1 a knight .. 4 a queen.
+  vtest::setUp(PROMOTION);
+  const std::vector<BookLine> promotions = bookLines();
+  EXPECT_EQ(promotions.size(), 3u);
+  EXPECT_EQ(linesOf(promotions), (std::map<std::string, int>{{"b7b8q", 2}, {"b7b8n", 1}}));
   // A position the book does not hold.
   vtest::setUp("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
   EXPECT_TRUE(bookLines().empty());

@@ -311,6 +311,12 @@ const Refusal REFUSALS[] = {
     {"MalformedTag", "[Event \"x\"\n1. e4 *\n", ", linea 1: \"[Event \"x\"\": etiqueta mal formada"},
     {"CommentNeverClosed", "1. e4 { never closed\n\n", ", linea 1: \"1. e4 { never closed\": comentario sin cerrar"},
     {"VariationNeverClosed", "1. e4 (1. d4 d5\n", ", linea 1: \"1. e4 (1. d4 d5\": variante sin cerrar"},
+    {"ParenthesisNeverOpened", "1. e4 ) e5 *\n", ", linea 1: \"1. e4 ) e5 *\": parentesis de cierre sin abrir"},
+    // A stray brace once was read as an empty move, and inside a variation
+    // it held the reader on the same character for ever.
+    {"BraceNeverOpened", "1. e4 } e5 *\n", ", linea 1: \"1. e4 } e5 *\": llave de cierre sin abrir"},
+    {"BraceNeverOpenedInAVariation", "1. e4 (1. d4 } d5) e5 *\n",
+     ", linea 1: \"1. e4 (1. d4 } d5) e5 *\": llave de cierre sin abrir"},
     {"Empty", "  \n\n", ": el fichero no contiene ninguna partida"},
     {"FenShortOfASquare", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBN b KQkq - 0 1\n",
      ", linea 1: \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBN b KQkq - 0 1\": el FEN no tiene 8 filas de 8 "
@@ -351,6 +357,23 @@ TEST_P(LoadRefusals, NameTheLineAndLeaveTheGame) {
 
 INSTANTIATE_TEST_SUITE_P(Console, LoadRefusals, testing::ValuesIn(REFUSALS),
                          [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// A player's name with quotes and backslashes, read from its escaped form,
+// is written escaped again, so that the record reads back as it was.
+TEST(LoadGame, PlayerNamesWithQuotesAreWrittenAsRead) {
+  TempFolder folder;
+  const std::string file = folder.file("names.pgn"), again = folder.file("again.pgn");
+  const std::string white = "[White \"Ana \\\"la Torre\\\" \\\\ 2\"]\n";
+  writeFile(file, white + "[Black \"Luis\"]\n\n1. e4 e5 *\n");
+  Console c;
+  EXPECT_EQ(c.ask("CARGAR " + file), " Partida cargada de " + file + " (2 jugadas)\n" + console::WHITE_LINE + PROMPT);
+  const std::string pgn = c.ask("PGN");
+  EXPECT_NE(pgn.find("\n" + white), std::string::npos) << pgn;
+  c.ask("GUARDAR " + again);
+  EXPECT_EQ(c.ask("NEW"), PROMPT);
+  EXPECT_EQ(c.ask("CARGAR " + again), " Partida cargada de " + again + " (2 jugadas)\n" + console::WHITE_LINE + PROMPT);
+  EXPECT_EQ(c.ask("PGN"), pgn);
+}
 
 TEST(LoadGame, FilesThatCannotBeRead) {
   TempFolder folder;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -156,7 +157,28 @@ TEST_P(TypedMoves, ReadAgainstTheLegalMoves) {
   EXPECT_EQ(vtest::PositionSnapshot::take().firstDifference(before), "") << c.typed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Notation, TypedMoves, testing::ValuesIn(READ_CASES));
+// A case's name for `ctest -R`: its row, then the text typed with each mark
+// spelt out ("5_Ng1_f3", "11_e4Check", "51_Rd1_pgn"); the row keeps the names apart
+// where a text is typed in several positions.
+std::string typedName(const testing::TestParamInfo<ReadCase>& info) {
+  std::string name = std::to_string(info.index) + "_";
+  const std::string typed = info.param.typed;
+  for (char c : typed) {
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    else if (c == '-') name += "_";
+    else if (c == '+') name += "Check";
+    else if (c == '#') name += "Mate";
+    else if (c == '=') name += "Eq";
+    else if (c == ':') name += "Colon";
+    else if (c == ' ') name += "Blank";
+    else name += "Mark";
+  }
+  if (typed.empty()) name += "empty";
+  if (info.param.notation == Notation::PGN) name += "_pgn";
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Notation, TypedMoves, testing::ValuesIn(READ_CASES), typedName);
 
 struct WriteCase {
   const char* fen;
@@ -231,7 +253,18 @@ TEST_P(WrittenMoves, StandardNotationWithMarks) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Notation, WrittenMoves, testing::ValuesIn(WRITE_CASES));
+// "g1f3_Nf3": the move and what it is written as.
+std::string writtenName(const testing::TestParamInfo<WriteCase>& info) {
+  std::string name = std::string(info.param.move) + "_";
+  for (const char* c = info.param.san; *c; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    else if (*c == '+') name += "Check";
+    else if (*c == '#') name += "Mate";
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Notation, WrittenMoves, testing::ValuesIn(WRITE_CASES), writtenName);
 
 // Every legal move of the positions a perft walk reaches, written and read
 // back, is itself and nothing else: in English letters as a game record
@@ -709,6 +742,69 @@ TEST(ConsoleStrength, MateAnnouncedWithoutTheBonus) {
       EXPECT_EQ(think.find("MATE en -"), std::string::npos) << strength << "\n" << think;
     }
   }
+}
+
+// ---- The end of a game, in process ----
+
+struct GameEndCase {
+  const char* name;
+  const char* fen;
+  int fiftyCounter;  // set after the set-up
+  std::vector<std::string> moves;
+  GameEnd end;
+};
+
+// A king, a rook and a lone king: only the clock can end it.
+const char* const ROOK_ENDING = "8/8/4k3/8/8/8/4K3/R7 w - - 0 1";
+// Black's d-pawn stands beside e4 once White has played e2e4.
+const char* const PAWN_ON_D4 = "rnbqkbnr/ppp1pppp/8/8/3p4/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const std::vector<std::string> KNIGHTS_OUT_AND_BACK = {"g8f6", "g1f3", "f6g8", "f3g1"};
+
+std::vector<std::string> joinedMoves(std::vector<std::string> first, int knightRounds) {
+  for (int i = 0; i < knightRounds; i++) first.insert(first.end(), KNIGHTS_OUT_AND_BACK.begin(), KNIGHTS_OUT_AND_BACK.end());
+  return first;
+}
+
+const GameEndCase GAME_END_CASES[] = {
+    // The hundredth half-move without a capture or a pawn move ends it, not the one before.
+    {"fiftyMovesShortByOne", ROOK_ENDING, 98, {"a1a2"}, GameEnd::NONE},
+    {"fiftyMovesReached", ROOK_ENDING, 98, {"a1a2", "e6e5"}, GameEnd::FIFTY_MOVES},
+    // After e2e4 no black pawn can take en passant: the position is the one
+    // the knights bring back twice more.
+    {"repetitionAfterAnEnPassantSquareNoPawnCanUse", nullptr, 0, joinedMoves({"e2e4"}, 2), GameEnd::REPETITION},
+    // Here d4xe3 was possible after e2e4: that position does not come back.
+    {"enPassantSquareAPawnCanUseIsAnotherPosition", PAWN_ON_D4, 0, joinedMoves({"e2e4"}, 2), GameEnd::NONE},
+    {"thirdTimeWithoutTheEnPassantSquare", PAWN_ON_D4, 0, joinedMoves({"e2e4"}, 3), GameEnd::REPETITION},
+    // Bishops only: all on squares of one colour cannot mate, of both colours can.
+    {"bishopsOnBothColours", "4k3/8/8/8/8/8/8/2B1Kb2 w - - 0 1", 0, {}, GameEnd::NONE},
+    {"bishopsOnDarkSquares", "4k3/8/8/8/8/8/8/2B1K1b1 w - - 0 1", 0, {}, GameEnd::INSUFFICIENT_MATERIAL},
+    {"bishopsOnLightSquares", "4k3/8/8/8/8/8/8/1B2K2b w - - 0 1", 0, {}, GameEnd::INSUFFICIENT_MATERIAL},
+};
+
+void PrintTo(const GameEndCase& c, std::ostream* out) { *out << c.name; }
+
+class GameEnds : public testing::TestWithParam<GameEndCase> {};
+
+TEST_P(GameEnds, AfterTheMoves) {
+  const GameEndCase& c = GetParam();
+  vtest::setUp(c.fen);
+  fiftyCounter = c.fiftyCounter;
+  for (const std::string& m : c.moves) ASSERT_TRUE(vtest::play(m)) << m;
+  const vtest::PositionSnapshot before = vtest::PositionSnapshot::take();
+  EXPECT_EQ(static_cast<int>(gameEnd()), static_cast<int>(c.end));
+  EXPECT_EQ(vtest::PositionSnapshot::take().firstDifference(before), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Notation, GameEnds, testing::ValuesIn(GAME_END_CASES),
+                         [](const testing::TestParamInfo<GameEndCase>& i) { return std::string(i.param.name); });
+
+// A game whose first move is Black's: the movetext begins "1...", and
+// White's next move is number 2.
+TEST(GameRecordText, BlackMovesFirst) {
+  vtest::setUp("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+  for (const char* m : {"e7e5", "g1f3", "b8c6"}) ASSERT_TRUE(vtest::play(m)) << m;
+  const std::string pgn = pgnText();
+  EXPECT_NE(pgn.find("\n\n1... e5 2. Nf3 Nc6 *\n"), std::string::npos) << pgn;
 }
 
 }  // namespace

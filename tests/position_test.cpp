@@ -135,7 +135,7 @@ TEST(NewGame, SetsTheStartPositionAndResetsTheSettings) {
   engineSide = 1;
   testMode = 1;
   xboardMode = 1;
-  twoPlayerMode = 1;
+  twoPlayerMode = true;
   transTable[12345].score = 77;
   evalCache[4321].score = 77;
   newGame();
@@ -158,14 +158,15 @@ TEST(NewGame, SetsTheStartPositionAndResetsTheSettings) {
   EXPECT_EQ(engineSide, -1);
   EXPECT_EQ(testMode, 0);
   EXPECT_EQ(xboardMode, 1);  // the mode flags belong to the front end
-  EXPECT_EQ(twoPlayerMode, 1);
+  EXPECT_TRUE(twoPlayerMode);
   EXPECT_EQ(moveListStart[0], 0);
 
   EXPECT_EQ(static_cast<long>(transTableSize) * static_cast<long>(sizeof(TransEntry)), 33554416L);
   EXPECT_EQ(static_cast<long>(evalCacheSize) * static_cast<long>(sizeof(EvalCacheEntry)), 8388608L);
   EXPECT_EQ(transTable[12345].score, 0);
   EXPECT_EQ(evalCache[4321].score, 0);
-  xboardMode = twoPlayerMode = 0;
+  xboardMode = 0;
+  twoPlayerMode = false;
 }
 
 TEST(NewGame, SquareDistanceCountsKingSteps) {

@@ -20,6 +20,7 @@
 #include "support/position_support.h"
 #include "support/printed_by.h"
 #include "support/protocol_session.h"
+#include "support/stdin_text.h"
 
 namespace {
 
@@ -260,6 +261,47 @@ TEST(ProtocolAnalysis, StatusWhileSearching) {
   EXPECT_TRUE(std::regex_match(hint, std::regex("Hint: [a-h][1-8][a-h][1-8]\n"))) << hint;
   EXPECT_EQ(s.ask("exit"), "");
   EXPECT_FALSE(busy(s.engine().pid())) << "exit ends the search";
+}
+
+// "." caught in the middle of an iteration, in process: the first look at
+// input, some thousands of nodes into the analysis, finds it waiting. The
+// moves left are the legal root moves not yet begun in the iteration, and
+// the move named is the one under search, as the search saw them then.
+RootProgress progressAtStatus;
+std::string moveAtStatus;
+bool (*frontEndInput)(bool) = nullptr;
+bool inputSeenWithProgress(bool consolePolling) {
+  if (moveAtStatus.empty() && rootProgress.index >= 0) {
+    progressAtStatus = rootProgress;
+    moveAtStatus = vtest::moveText(moveStack[rootProgress.index]);
+  }
+  return frontEndInput(consolePolling);
+}
+
+TEST(ProtocolAnalysis, StatusCountsTheRootMovesLeft) {
+  for (const std::string setup : {"new", "setboard r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"}) {
+    newGame();
+    twoPlayerMode = false;
+    moveAtStatus.clear();
+    frontEndInput = searchHooks.inputStopsSearch;
+    searchHooks.inputStopsSearch = inputSeenWithProgress;
+    setStdinText("protover 2\n" + setup + "\nforce\nnopost\nanalyze\n.\nexit\n");
+    xboardMode = 1;
+    const std::string out = printedBy(protocolLoop);
+    xboardMode = 0;
+    searchHooks.inputStopsSearch = frontEndInput;
+    twoPlayerMode = false;
+    setStdinText("");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(stat01: \d+ \d+ \d+ (\d+) (\d+) ([a-h][1-8][a-h][1-8][qrbn]?)\n)")))
+        << setup << "\n" << out;
+    vtest::setUp();
+    EXPECT_EQ(std::stoi(m[2]), progressAtStatus.legalMoves) << setup;
+    EXPECT_EQ(std::stoi(m[1]), progressAtStatus.legalMoves - progressAtStatus.taken) << setup << ": " << m[0];
+    EXPECT_GE(progressAtStatus.taken, 1) << setup;
+    EXPECT_EQ(m[3].str(), moveAtStatus) << setup;
+  }
+  EXPECT_EQ(positionInconsistency(), nullptr);
 }
 
 // What xboard 4.9 sent in Analysis mode with periodic updates, on the

@@ -164,7 +164,8 @@ TEST(SearchTool, MoveAndCountersLine) {
 
 // threads N FEN depth D | time MS: one search with N threads and its speed.
 // At one thread the nodes are those of the plain search to the same depth;
-// with helpers the search still reaches the depth and names a move.
+// with helpers the search still reaches the depth (the depth shown is that
+// of the line played, which any thread may have completed) and names a move.
 TEST(ThreadsTool, DepthOrTimeWithNThreads) {
   const std::string fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
   const std::regex shape("threads ([0-9]+): depth ([0-9]+), ([0-9]+) nodes, [0-9]+ ms, [0-9]+ nps, "

@@ -238,7 +238,7 @@ TEST_F(Search, BucketedTableWeighsDepthAgainstAge) {
     ASSERT_LT(tableGeneration, TT_GENERATIONS);
   }
   beginTableSearch(false);
-  EXPECT_EQ(bucketedTable, 0);
+  EXPECT_FALSE(bucketedTable);
 }
 
 // The slot is the remainder of the whole 64-bit key; a never-written slot
@@ -886,11 +886,11 @@ TEST_F(Search, CountersPrintBeyond32Bits) {
   xboardMode = 1;
   EXPECT_EQ(printedBy([] { printThinkingLine(20, 31); }).substr(0, 9), "20 31 550");
   EXPECT_NE(printedBy([] { printThinkingLine(20, 31); }).find(" 5500000000    e2-e4 \n"), std::string::npos);
-  uciMode = 1;
+  uciMode = true;
   const std::string info = printedBy([] { printThinkingLine(20, 31); });
   EXPECT_NE(info.find(" nodes 5500000000 nps "), std::string::npos) << info;
   EXPECT_EQ(info.find('-'), std::string::npos) << info;
-  uciMode = 0;
+  uciMode = false;
   xboardMode = 0;
   // 5.5e9 nodes over 5 s: 1100000000 per second.
   EXPECT_NE(printedBy([] { printThinkingLine(20, 31); }).find(" 1100000000 n/s  e2-e4 \n"), std::string::npos);

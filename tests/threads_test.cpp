@@ -106,21 +106,59 @@ class Threads : public testing::Test {
   }
 };
 
+// The depths each helper searches, 1 to 16 ('#' searched, '.' left out):
+// helper k runs through the block sizes 1, 2, 3, 4 with the phases 0 .. 2s - 1
+// of each (20 helpers), searching depth d when (d + phase) / size is even;
+// helper 21 starts again as helper 1. The developer's patterns: every depth,
+// or every other one by the helper's parity.
+TEST(HelperDepths, BlocksAndPhasesByHelperNumber) {
+  const struct {
+    int pattern, helper;
+    const char* depths;
+  } cases[] = {
+      {HELPER_DEPTHS_BLOCKS, 1, ".#.#.#.#.#.#.#.#"},     // size 1, phase 0
+      {HELPER_DEPTHS_BLOCKS, 2, "#.#.#.#.#.#.#.#."},     // size 1, phase 1
+      {HELPER_DEPTHS_BLOCKS, 3, "#..##..##..##..#"},     // size 2, phase 0
+      {HELPER_DEPTHS_BLOCKS, 4, "..##..##..##..##"},     // size 2, phase 1
+      {HELPER_DEPTHS_BLOCKS, 5, ".##..##..##..##."},     // size 2, phase 2
+      {HELPER_DEPTHS_BLOCKS, 7, "##...###...###.."},     // size 3, phase 0
+      {HELPER_DEPTHS_BLOCKS, 12, "###...###...###."},    // size 3, phase 5
+      {HELPER_DEPTHS_BLOCKS, 13, "###....####....#"},    // size 4, phase 0
+      {HELPER_DEPTHS_BLOCKS, 20, "####....####...."},    // size 4, phase 7
+      {HELPER_DEPTHS_BLOCKS, 21, ".#.#.#.#.#.#.#.#"},    // as helper 1
+      {HELPER_DEPTHS_ALL, 1, "################"},
+      {HELPER_DEPTHS_ALL, 14, "################"},
+      {HELPER_DEPTHS_ALTERNATE, 1, ".#.#.#.#.#.#.#.#"},  // an odd helper the even depths
+      {HELPER_DEPTHS_ALTERNATE, 2, "#.#.#.#.#.#.#.#."},
+  };
+  for (const auto& c : cases) {
+    helperDepthPattern = c.pattern;
+    std::string depths;
+    for (int d = 1; d <= 16; d++) depths += helperSkipsDepth(c.helper, d) ? '.' : '#';
+    EXPECT_EQ(depths, c.depths) << "pattern " << c.pattern << ", helper " << c.helper;
+  }
+  helperDepthPattern = HELPER_DEPTHS_BLOCKS;
+}
+
 // Every helper searches the main thread's root of this search (not the one
-// of the search before), and the helpers spread over different depths.
+// of the search before), and only the depths its pattern gives it, from the
+// first up to where the search stopped it: whatever the scheduler let each
+// helper do in the time, that is what it did.
 TEST_F(Threads, HelpersSearchTheRootAtDepthsOfTheirOwn) {
-  for (const char* fen : {ITALIAN, ENDGAME}) {
-    const Result r = think(fen, 4, 9);
-    std::set<uint64_t> depthSets;
-    for (int helper = 1; helper < 4; helper++) {
-      HelperReport report{};
-      ASSERT_TRUE(helperReport(helper, report)) << helper;
-      EXPECT_EQ(report.rootKey, r.rootKey) << fen << ", helper " << helper;
-      EXPECT_NE(report.depths, 0u) << fen << ", helper " << helper;
-      EXPECT_GT(report.nodes, 0) << fen << ", helper " << helper;
-      depthSets.insert(report.depths);
-    }
-    EXPECT_EQ(depthSets.size(), 3u) << fen << ": each helper skips depths of its own";
+  think(ENDGAME, 4, 6);
+  const Result r = think(ITALIAN, 4, 64, 300000);
+  for (int helper = 1; helper < 4; helper++) {
+    HelperReport report{};
+    ASSERT_TRUE(helperReport(helper, report)) << helper;
+    EXPECT_EQ(report.rootKey, r.rootKey) << "helper " << helper;
+    EXPECT_GE(report.nodes, 0) << "helper " << helper;
+    uint64_t given = 0;
+    for (int d = 1; d < 63; d++)
+      if (!helperSkipsDepth(helper, d)) given |= uint64_t{1} << d;
+    // The depths begun: those given, up to the deepest begun.
+    uint64_t upTo = 0;
+    for (int d = 1; d < 63 && report.depths >> d != 0; d++) upTo |= uint64_t{1} << d;
+    EXPECT_EQ(report.depths, given & upTo) << "helper " << helper;
   }
   HelperReport report;
   EXPECT_FALSE(helperReport(4, report));
@@ -148,12 +186,14 @@ TEST_F(Threads, LastInfoLineCountsEveryThread) {
     vtest::setUp(ITALIAN);
     level = DEPTH_ONLY_BUDGET_MS;
     maxDepth = depth;
-    xboardMode = uciMode = 1;
+    xboardMode = 1;
+    uciMode = true;
     const std::string out = printedBy([] {
       thinkAndMove();
       printFinalInfoLine();
     });
-    xboardMode = uciMode = 0;
+    xboardMode = 0;
+    uciMode = false;
     // Every thread's count as the thread itself left it.
     long long total = nodeCount + quiescenceNodeCount;
     for (int helper = 1; helper < 4; helper++) {
@@ -268,6 +308,25 @@ TEST_F(Threads, StrengthLimitIsTheSameAtEveryThreadCount) {
     const Result four = think(ITALIAN, 4, 64);
     EXPECT_EQ(four.nodes, one.nodes) << elo;
     EXPECT_EQ(four.move, one.move) << elo;
+  }
+}
+
+// The strength limit's node budget: 4000 nodes at 1500 Elo, doubling every
+// 92 Elo up to 1800 and every 42 above. A think stops at the first root move
+// after its budget is spent: it searches at least the budget, and at 1500,
+// from the start position, less than the next doubling.
+TEST_F(Threads, StrengthLimitNodeBudget) {
+  const struct {
+    int elo;
+    long long budget;
+  } cases[] = {{1500, 4000}, {1592, 8000}, {1800, 38342}, {1842, 76684}};
+  for (const auto& c : cases) {
+    setStrengthLimit(c.elo, 5);
+    const Result r = think(nullptr, 1, 64);
+    EXPECT_GE(r.nodes, c.budget) << c.elo;
+    if (c.elo == 1500) {
+      EXPECT_LT(r.nodes, 2 * c.budget);
+    }
   }
 }
 

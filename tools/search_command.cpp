@@ -66,9 +66,10 @@ int threadsCommand(int argc, char** argv) {
   char from[3], to[3];
   const double ms = silentThink();
   const long long nodes = nodeCount + quiescenceNodeCount + helperNodes();
-  // The last iteration begun (the loop leaves iterationDepth one past a
-  // completed depth limit).
-  const int depthReached = iterationDepth < maxDepth ? iterationDepth : maxDepth;
+  // The iteration of the line whose move is played: under a depth limit the
+  // limit, whichever thread completed it first (the main thread may then
+  // still be an iteration or two short of it).
+  const int depthReached = bestLineDepth;
   std::printf("threads %d: depth %d, %lld nodes, %lld ms, %lld nps, move %s%s\n", threads, depthReached, nodes,
               static_cast<long long>(ms), ms > 0 ? static_cast<long long>(nodes * 1000.0 / ms) : 0LL,
               squareName(undoStack[gamePly].from, from), squareName(undoStack[gamePly].to, to));

@@ -30,8 +30,8 @@ void initFuzzEngine() {
 
 void resetEngine() {
   xboardMode = 0;
-  uciMode = 0;
-  twoPlayerMode = 0;
+  uciMode = false;
+  twoPlayerMode = false;
   newGame();
 }
 
