@@ -215,12 +215,15 @@ void expectBestFirst(size_t first) {
   Uci three({"MultiPV value 3"});
   for (const TestPosition& p : testPositions) {
     const std::string multi = three.search(std::string("position fen ") + p.fen, "go depth 7");
+    // The last line repeats the best line of the last iteration reported.
+    std::vector<InfoLine> lines = infoLines(multi);
+    if (!lines.empty()) lines.pop_back();
     std::map<int, std::vector<InfoLine>> byDepth;
-    for (const InfoLine& l : infoLines(multi))
+    for (const InfoLine& l : lines)
       if (l.multipv > 0) byDepth[l.depth].push_back(l);
-    for (const auto& [depth, lines] : byDepth)
-      for (size_t k = first; k < lines.size(); k++)
-        EXPECT_GE(scoreRank(lines[k - 1].score), scoreRank(lines[k].score))
+    for (const auto& [depth, ofDepth] : byDepth)
+      for (size_t k = first; k < ofDepth.size(); k++)
+        EXPECT_GE(scoreRank(ofDepth[k - 1].score), scoreRank(ofDepth[k].score))
             << p.label << " depth " << depth << ", line " << k + 1 << "\n" << multi;
   }
 }

@@ -253,13 +253,17 @@ TEST_P(WrittenMoves, StandardNotationWithMarks) {
   }
 }
 
-// "g1f3_Nf3": the move and what it is written as.
+// "g1f3_Nf3_Cf3": the move and what it is written as, in English and in
+// the console's letters.
 std::string writtenName(const testing::TestParamInfo<WriteCase>& info) {
-  std::string name = std::string(info.param.move) + "_";
-  for (const char* c = info.param.san; *c; ++c) {
-    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-    else if (*c == '+') name += "Check";
-    else if (*c == '#') name += "Mate";
+  std::string name = info.param.move;
+  for (const char* text : {info.param.san, info.param.spanish}) {
+    name += "_";
+    for (const char* c = text; *c; ++c) {
+      if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      else if (*c == '+') name += "Check";
+      else if (*c == '#') name += "Mate";
+    }
   }
   return name;
 }
