@@ -53,7 +53,7 @@ PGO ?= 1
 endif
 PROFILE := $(abspath $(BUILD))/profile
 TRAINING := $(BUILD)-training
-ENGINE_FILES := CMakeLists.txt $(wildcard position/* movegen/* eval/* search/* frontend/* tools/*)
+ENGINE_FILES := CMakeLists.txt $(wildcard position/* movegen/* eval/* search/* game/* console/* xboard/* uci/* program/* tools/*)
 ifeq ($(PGO),1)
 PROFILE_FLAG := -DVELMORA_PROFILE_USE=$(PROFILE)
 PROFILE_STAMP := $(PROFILE)/trained
