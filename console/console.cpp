@@ -8,16 +8,14 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/frontend.h"
+#include "console/console.h"
+#include "game/book.h"
+#include "game/game.h"
+#include "game/notation.h"
+#include "game/record.h"
 #include "search/search.h"
 
 static const char REFUSAL_TEXT[] = "Jugada ilegal o Comando no reconocido\n";
-
-void quitProgram() {
-  releaseHashTables();
-  std::fflush(stdout);
-  std::exit(1);
-}
 
 // Reads up to the next line feed; keeps at most size - 1 characters and drops
 // the rest of a longer line, so one line typed is one answer. A last line
@@ -34,7 +32,15 @@ static bool readLine(char* buffer, int size) {
   return readAny || c == '\n';
 }
 
-bool consolePromptOpen = false;
+// Set once a prompt has been printed (it ends with no line feed).
+static bool consolePromptOpen = false;
+
+void endOpenPrompt() {
+  if (consolePromptOpen) std::printf("\n");
+  consolePromptOpen = false;
+}
+
+ConsoleHandover consoleHandover;
 
 // Drops the blanks, tabs and carriage returns before and after the text.
 static void trimBlanks(char* text) {
@@ -60,20 +66,6 @@ bool readConsoleLine(const char* prompt, char* buffer, int size, char* typed) {
 char* readCommand(const char* prompt, char* buffer, int size) {
   if (!readConsoleLine(prompt, buffer, size)) quitProgram();  // closed input acts as QUIT
   return buffer;
-}
-
-// The search's one look at input: the UCI driver answers what it can and
-// tells whether the search must stop; in protocol mode any waiting line
-// stops it, at the console a key typed (not looked for by the quiescence
-// search).
-static bool inputStopsSearch(bool consolePolling) {
-  if (uciMode) return uciInputStopsSearch();
-  if (xboardMode) return xboardInputStopsSearch();
-  return consolePolling && keyPressed();
-}
-
-void connectSearchHooks() {
-  searchHooks = SearchHooks{printSideToMove, inputStopsSearch, bookMoveForThink, beforeProtocolMove};
 }
 
 void printSideToMove() {
@@ -192,13 +184,6 @@ void levelDialogue() {
   levelAnswer(readCommand(" Nivel: ", answer, ANSWER_BUFFER_SIZE));
 }
 
-void takeBackGameMove() {
-  // The man on the newest move's destination belongs to the side that made it.
-  const int mover = board[undoStack[gamePly].to] > 0 ? WHITE : BLACK;
-  sideToMove = -mover;
-  takeBack();
-}
-
 // "R": with a single move on the stack nothing is taken back.
 static void takeBackCommand() {
   if (gamePly > 1) takeBackGameMove();
@@ -213,7 +198,7 @@ static void switchSideCommand() { setSideToMove(-sideToMove); }
 // "XBOARD": a GUI's first line; the protocol speaks until its input ends.
 static void protocolCommand() {
   xboardMode = 1;
-  protocolLoop();
+  consoleHandover.xboard();
 }
 
 // "UCI": a UCI GUI's first line; that protocol speaks until its input ends.
@@ -221,7 +206,7 @@ static void protocolCommand() {
 static void uciCommand() {
   xboardMode = 1;
   uciMode = true;
-  uciLoop();
+  consoleHandover.uci();
 }
 
 // The line that says how the game stands after a move, when it is over or

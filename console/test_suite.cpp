@@ -2,7 +2,8 @@
 // is played, so the engine's choices can be compared with the labels.
 #include <cstdio>
 
-#include "frontend/frontend.h"
+#include "console/console.h"
+#include "game/game.h"
 #include "search/search.h"
 
 void runTestSuite() {

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/frontend.h"
+#include "game/book.h"
+#include "game/notation.h"
 #include "search/search.h"
 
 bool ownBook = false;

@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/frontend.h"
+#include "game/game.h"
+#include "game/notation.h"
 
 constexpr int TOKEN_BUFFER_SIZE = 80;
 

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/frontend.h"
+#include "game/game.h"
+#include "game/notation.h"
+#include "game/record.h"
 
 Player playerOfPly[MAX_GAME_PLY + 1];
 std::string loadedPlayerNames[MAX_GAME_PLY + 1];

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frontend/frontend.h"
+#include "game/game.h"
+#include "game/notation.h"
+#include "game/record.h"
 
 // A record the generators never reach (they stop short of the stack's end):
 // a move copied there can be made by index like a generated one.

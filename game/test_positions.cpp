@@ -2,7 +2,7 @@
 // developer's bench: a label (printed as it stands, its expected move in
 // Spanish piece letters) and a FEN text (passed to the set-up as it stands,
 // trailing blanks included).
-#include "frontend/frontend.h"
+#include "game/game.h"
 
 const TestPosition testPositions[35] = {
     {"\n\n mod-24, Tablas MV     mov = ... Tb6!! \n",

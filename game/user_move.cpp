@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/frontend.h"
+#include "game/game.h"
+#include "game/notation.h"
 
 int parseSquare(const char* text) {
   if (text[0] < 'A' || text[0] > 'H' || text[1] < '1' || text[1] > '8') return 0;

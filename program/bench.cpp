@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "frontend/frontend.h"
+#include "console/console.h"
+#include "game/game.h"
+#include "program/program.h"
 #include "search/search.h"
 
 void silenceInput() {

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/frontend.h"
+#include "console/console.h"
+#include "game/game.h"
+#include "program/program.h"
 
 static const char USAGE[] = "usage: velmora [bench [DEPTH] | --help | --version]\n";
 

@@ -15,7 +15,10 @@
 #include <tuple>
 #include <vector>
 
-#include "frontend/frontend.h"
+#include "console/console.h"
+#include "game/game.h"
+#include "game/notation.h"
+#include "program/program.h"
 #include "search/search.h"
 #include "support/engine_process.h"
 #include "support/position_support.h"

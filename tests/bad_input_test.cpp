@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "frontend/frontend.h"
+#include "console/console.h"
+#include "game/game.h"
 #include "search/search.h"
 #include "support/console_session.h"
 #include "support/engine_process.h"
 #include "support/position_support.h"
 #include "support/protocol_session.h"
 #include "support/stdin_text.h"
+#include "xboard/xboard.h"
 
 namespace {
 

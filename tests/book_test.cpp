@@ -16,11 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "frontend/frontend.h"
+#include "console/console.h"
+#include "game/book.h"
+#include "game/notation.h"
+#include "program/program.h"
 #include "search/search.h"
 #include "support/engine_process.h"
-#include "support/printed_by.h"
 #include "support/position_support.h"
+#include "support/printed_by.h"
 #include "support/tool_run.h"
 
 namespace {

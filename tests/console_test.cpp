@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/frontend.h"
+#include "console/console.h"
+#include "game/game.h"
+#include "game/notation.h"
 #include "support/console_session.h"
 #include "support/engine_process.h"
 #include "support/stdin_text.h"

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/frontend.h"
+#include "console/console.h"
+#include "game/game.h"
+#include "game/notation.h"
 #include "support/console_session.h"
 #include "support/engine_process.h"
 #include "support/position_support.h"

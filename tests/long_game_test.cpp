@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "frontend/frontend.h"
 #include "support/console_session.h"
 #include "support/engine_process.h"
 #include "support/game_support.h"
 #include "support/position_support.h"
 #include "support/protocol_session.h"
 #include "support/stdin_text.h"
+#include "xboard/xboard.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <regex>
 #include <string>
 
-#include "frontend/frontend.h"
+#include "game/game.h"
 #include "support/tool_run.h"
 
 namespace {

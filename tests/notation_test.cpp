@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/frontend.h"
+#include "console/console.h"
+#include "game/notation.h"
+#include "game/record.h"
 #include "search/search.h"
 #include "support/console_session.h"
 #include "support/engine_process.h"

@@ -14,13 +14,15 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/frontend.h"
+#include "game/game.h"
+#include "game/notation.h"
 #include "search/search.h"
 #include "support/engine_process.h"
 #include "support/position_support.h"
 #include "support/printed_by.h"
 #include "support/protocol_session.h"
 #include "support/stdin_text.h"
+#include "xboard/xboard.h"
 
 namespace {
 

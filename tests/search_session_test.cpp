@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/frontend.h"
+#include "console/console.h"
+#include "game/game.h"
 #include "support/engine_process.h"
 #include "support/position_support.h"
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "frontend/frontend.h"
+#include "game/game.h"
 
 namespace {
 

@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "frontend/frontend.h"
+#include "console/console.h"
+#include "game/game.h"
 #include "search/search.h"
-#include "support/printed_by.h"
 #include "support/engine_process.h"
 #include "support/game_support.h"
 #include "support/position_support.h"
+#include "support/printed_by.h"
+#include "uci/uci.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdint>
 
-#include "frontend/frontend.h"
+#include "game/book.h"
 #include "tools/tool.h"
 
 int bookCommand(int argc, char** argv) {

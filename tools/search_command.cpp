@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "eval/eval.h"
-#include "frontend/frontend.h"
+#include "game/game.h"
+#include "program/program.h"
 #include "search/search.h"
 #include "tools/tool.h"
 

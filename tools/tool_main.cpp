@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/frontend.h"
+#include "game/game.h"
+#include "program/program.h"
 #include "tools/tool.h"
 
 int usage(const char* text) {

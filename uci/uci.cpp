@@ -16,8 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "frontend/frontend.h"
+#include "game/book.h"
+#include "game/game.h"
+#include "game/notation.h"
 #include "search/search.h"
+#include "uci/uci.h"
 
 using Words = std::vector<std::string>;
 

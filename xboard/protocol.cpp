@@ -11,51 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "frontend/frontend.h"
+#include "game/book.h"
+#include "game/game.h"
+#include "game/notation.h"
+#include "game/record.h"
 #include "search/search.h"
+#include "xboard/xboard.h"
 
 
-static int clampToInt(long long v) {
-  return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
-}
-
-void setSideToMove(int side) {
-  if (side == sideToMove) return;
-  // The en-passant square belonged to the side that was to move. The side
-  // keys are exchanged, so that the key stays the key of the position: the
-  // transposition table and the repetition test never take the position with
-  // one side to move for the same board with the other.
-  if (epSquare != 0) hashKey ^= epKeys[epSquare];
-  epSquare = 0;
-  hashKey ^= sideKey[0] ^ sideKey[1];
-  sideToMove = side;
-}
-
-// A think may run to twice its budget: keep it clear of the flag.
-static void storeBudget(long long t, long long budget) {
-  const long long ceiling = movesToGo <= 4 ? t / 2 : t / 3;
-  if (budget > ceiling) budget = ceiling;
-  if (budget < 1) budget = 1;
-  level = clampToInt(budget);
-}
-
-void setThinkBudget(long long t, long long opponentMs, long long incrementMs, long long movesLeft) {
-  long long budget;
-  if (movesLeft <= 0) {
-    // Being behind on the clock makes the engine spend a smaller share of it.
-    if (incrementMs == 0)
-      budget = t < opponentMs ? t / 40 : t / 30;
-    else
-      budget = (t < opponentMs ? t / 36 : t / 26) + incrementMs;
-  } else if (movesLeft == 1) {
-    movesToGo = 1;
-    budget = t / 2;
-  } else {
-    movesToGo = clampToInt(movesLeft);
-    budget = t / (movesLeft < 30 ? movesLeft : 30);
-  }
-  storeBudget(t, budget);
-}
 
 void applyTimeBudget(ProtocolClock& clock, long long remainingMs) { applyTimeBudgetAt(clock, remainingMs, gamePly); }
 
@@ -916,10 +879,6 @@ void obeyProtocolLine(ProtocolSession& session, const char* line) {
 
 void protocolLoop() {
   ProtocolSession session = {};
-  // The console's prompt is still open: the protocol's lines start on a
-  // line of their own.
-  if (consolePromptOpen) std::printf("\n");
-  consolePromptOpen = false;
   // No thinking output until "post" (or "protover 2").
   showThinking = 0;
   ProtocolSession* outer = activeSession;

@@ -10,7 +10,7 @@
 // its name points. Two empty lines end the
 // input, so that a level dialogue at its end reads answers instead of ending
 // the process.
-#include "frontend/frontend.h"
+#include "console/console.h"
 #include "fuzz_support.h"
 
 static bool dropped(const std::string& line) {

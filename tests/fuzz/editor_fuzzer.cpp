@@ -2,8 +2,8 @@
 // after the edit and after a short think on the edited board, whose move is
 // played: any board the editor builds (up to 64 men, several kings of a side)
 // is searched and evaluated.
-#include "frontend/frontend.h"
 #include "fuzz_support.h"
+#include "game/game.h"
 #include "search/search.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

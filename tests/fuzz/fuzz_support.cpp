@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/frontend.h"
+#include "console/console.h"
+#include "program/program.h"
 
 // Thinks in a fuzz run: a few milliseconds and two plies at most.
 constexpr int FUZZ_LEVEL_MS = 20;

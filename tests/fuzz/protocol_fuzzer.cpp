@@ -7,8 +7,8 @@
 // so every think stops at its first look at the input; pondering and
 // analysis, which answer some lines and go on, stop at the end of the input
 // at the latest.
-#include "frontend/frontend.h"
 #include "fuzz_support.h"
+#include "xboard/xboard.h"
 
 static bool endsTheProcess(const std::string& line) { return containsAny(line, {"quit", "memory"}); }
 

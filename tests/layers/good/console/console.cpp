@@ -1,5 +1,6 @@
-#include "frontend/frontend.h"
-#include <frontend/frontend.h>
+#include "console/console.h"
+#include "game/game.h"
+#include <game/notation.h>
 #include <search/search.h>
   #  include   "position/position.h"
 #include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+#include "game/book.h"
+#include "console/console.h"

@@ -1,0 +1,2 @@
+#include "xboard/internal.h"
+#include "uci/uci.h"
