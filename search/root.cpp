@@ -60,13 +60,7 @@ ScoreBound bestLineBound;
 // kept aside, since row 0 loses its first pair when the next root move is
 // taken up.
 static void acceptRootLine(int i, int depth, int score, ScoreBound bound, bool helper) {
-  pvTable[0][0] = {moveStack[i].from, moveStack[i].to};
-  int k = 0;
-  while (k + 2 < PV_ROW_LENGTH && pvTable[1][k].from != 0) {
-    pvTable[0][k + 1] = pvTable[1][k];
-    k++;
-  }
-  pvTable[0][k + 1] = {0, 0};
+  updatePvRow(0, moveStack[i].from, moveStack[i].to);
   if (helper) return;
   if (searchStopped()) {
     // A search cut short returns no true score and no whole line: the last
@@ -77,7 +71,7 @@ static void acceptRootLine(int i, int depth, int score, ScoreBound bound, bool h
     }
     return;
   }
-  std::memcpy(bestLine, pvTable[0], sizeof(SquarePair) * static_cast<size_t>(k + 2));
+  copyLine(bestLine, pvTable[0]);
   bestLineDepth = depth;
   bestLineScore = score;
   bestLineBound = bound;
