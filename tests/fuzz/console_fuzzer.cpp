@@ -12,6 +12,7 @@
 // the process.
 #include "console/console.h"
 #include "fuzz_support.h"
+#include "game/game.h"
 
 static bool dropped(const std::string& line) {
   return containsAny(line, {"quit", "exit", "test", "auto", "hash", "memory", "guardar"}) ||

@@ -1,4 +1,5 @@
 #include "fuzz_support.h"
+#include "game/game.h"
 
 #include <sys/mman.h>
 #include <fcntl.h>

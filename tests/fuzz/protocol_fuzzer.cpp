@@ -8,6 +8,7 @@
 // analysis, which answer some lines and go on, stop at the end of the input
 // at the latest.
 #include "fuzz_support.h"
+#include "game/game.h"
 #include "xboard/xboard.h"
 
 static bool endsTheProcess(const std::string& line) { return containsAny(line, {"quit", "memory"}); }
