@@ -186,6 +186,23 @@ TEST(ProtocolAnalysis, FollowsThePositionAndItsRootMoves) {
   EXPECT_EQ(s.ask("."), "") << "no status outside analysis";
 }
 
+// The thinking lines of the output, each played out legal move by move from
+// the FEN; the lengths of the lines from depth 9 on, shortest first.
+std::vector<size_t> deepLineLengths(const std::string& out, const char* fen) {
+  static const std::regex thinking(R"((^|\n)(\d+) -?\d+ \d+ \d+    ((?:[a-h][1-8]-[a-h][1-8] )+))");
+  std::vector<size_t> lengths;
+  for (std::sregex_iterator it(out.begin(), out.end(), thinking), end; it != end; ++it) {
+    std::vector<std::string> moves;
+    const std::string line = (*it)[3];
+    for (size_t at = 0; at + 5 <= line.size(); at += 6) moves.push_back(line.substr(at, 2) + line.substr(at + 3, 2));
+    vtest::setUp(fen);
+    for (const std::string& m : moves) EXPECT_TRUE(vtest::play(m)) << m << " in " << line;
+    if (std::stoi((*it)[2]) >= 9) lengths.push_back(moves.size());
+  }
+  std::sort(lengths.begin(), lengths.end());
+  return lengths;
+}
+
 // Analysis shows whole lines: the search's line extended from the
 // transposition table as far as it is legal, in the thinking line's own
 // "e2-e4" form; each line is legal move by move, and from depth 9 on the
@@ -194,22 +211,12 @@ TEST(ProtocolAnalysis, WholeLines) {
   const char* const fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
   Session s;
   EXPECT_EQ(s.ask(std::string("setboard ") + fen), "");
-  EXPECT_EQ(s.ask("sd 11"), "");  // after the set-up, which takes the limit away
+  EXPECT_EQ(s.ask("sd 11"), "");
   EXPECT_EQ(s.ask("post"), "");
   s.engine().writeLine("analyze");
   const std::string out = untilIdle(s);
-  static const std::regex thinking(R"((^|\n)(\d+) -?\d+ \d+ \d+    ((?:[a-h][1-8]-[a-h][1-8] )+))");
-  std::vector<size_t> deepLengths;
-  for (std::sregex_iterator it(out.begin(), out.end(), thinking), end; it != end; ++it) {
-    std::vector<std::string> moves;
-    const std::string line = (*it)[3];
-    for (size_t at = 0; at + 5 <= line.size(); at += 6) moves.push_back(line.substr(at, 2) + line.substr(at + 3, 2));
-    vtest::setUp(fen);
-    for (const std::string& m : moves) EXPECT_TRUE(vtest::play(m)) << m << " in " << line;
-    if (std::stoi((*it)[2]) >= 9) deepLengths.push_back(moves.size());
-  }
+  const std::vector<size_t> deepLengths = deepLineLengths(out, fen);
   ASSERT_FALSE(deepLengths.empty()) << out;
-  std::sort(deepLengths.begin(), deepLengths.end());
   EXPECT_GE(deepLengths[deepLengths.size() / 2], 8u) << out;
   EXPECT_EQ(s.ask("exit"), "");
 }
@@ -225,18 +232,8 @@ TEST(ProtocolThinking, WholeLinesWhilePlaying) {
   EXPECT_EQ(s.ask("post"), "");
   s.engine().writeLine("go");
   const std::string out = s.engine().readUntil("  \n", 60000);
-  static const std::regex thinking(R"((^|\n)(\d+) -?\d+ \d+ \d+    ((?:[a-h][1-8]-[a-h][1-8] )+))");
-  std::vector<size_t> deepLengths;
-  for (std::sregex_iterator it(out.begin(), out.end(), thinking), end; it != end; ++it) {
-    std::vector<std::string> moves;
-    const std::string line = (*it)[3];
-    for (size_t at = 0; at + 5 <= line.size(); at += 6) moves.push_back(line.substr(at, 2) + line.substr(at + 3, 2));
-    vtest::setUp(fen);
-    for (const std::string& m : moves) EXPECT_TRUE(vtest::play(m)) << m << " in " << line;
-    if (std::stoi((*it)[2]) >= 9) deepLengths.push_back(moves.size());
-  }
+  const std::vector<size_t> deepLengths = deepLineLengths(out, fen);
   ASSERT_FALSE(deepLengths.empty()) << out;
-  std::sort(deepLengths.begin(), deepLengths.end());
   EXPECT_GE(deepLengths[deepLengths.size() / 2], 8u) << out;
   EXPECT_GE(deepLengths.front(), 3u) << "no deep line is cut to a move or two:\n" << out;
 }
