@@ -322,11 +322,16 @@ TEST(GuiLine, ReadsTheTableWithoutChangingIt) {
 
 // At depth 12 on the built-in positions: every UCI line is legal move by
 // move, the median line has at least 8 moves, and the scores are those of
-// the developer's tool (the same search in the xboard form).
+// the developer's tool (the same search in the xboard form). Each position
+// gets an engine of its own, as the tool's search does: a think leaves
+// state that the next one starts from (rows of the line table that a
+// quiescence node leaves as an earlier node of its ply left them, and a
+// parent then copies), so a session's later searches need not agree with a
+// fresh one's to the centipawn.
 TEST(SlowGuiLine, WholeLinesAtDepthTwelve) {
-  Uci uci;
   std::vector<size_t> lengths;
   for (const TestPosition& p : testPositions) {
+    Uci uci;
     const std::string out = uci.search(std::string("position fen ") + p.fen, "go depth 12", 600000);
     const std::vector<InfoLine> lines = infoLines(out);
     ASSERT_FALSE(lines.empty()) << p.label << "\n" << out;
