@@ -2,6 +2,7 @@
 // hints and draw offers, end to end over pipes as a GUI drives them (and
 // the rules that need exact numbers, in process).
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -527,6 +528,29 @@ TEST(ProtocolPonder, MissPlaysTheRealMove) {
   ASSERT_FALSE(other.empty());
   const std::string reply = g.s.moveAfter(other, 10000);
   EXPECT_TRUE(vtest::play(reply)) << "after " << other << ": " << reply;
+}
+
+// On a loaded machine the GUI's move can wait in the pipe while the
+// pondering engine gets no processor: that wait is on the engine's clock.
+// Here the engine is held (SIGSTOP) while the clock and the expected reply
+// are written, for longer than twice the budget: once it runs again it
+// moves at once, instead of thinking its whole budget from the moment it
+// read the move.
+TEST(ProtocolPonder, HitCountsTheTimeTheMoveWaitedUnread) {
+  PonderingGame g;
+  ASSERT_FALSE(g.expected.empty());
+  const pid_t pid = g.s.engine().pid();
+  ASSERT_EQ(kill(pid, SIGSTOP), 0);
+  // A budget of 30 s / 30: 1 s, of which the engine would think at least
+  // 0.6 s (no iteration starts later) if it counted from the hit.
+  g.s.send("time 3000\notim 3000\n" + g.expected + "\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  const auto resumed = Clock::now();
+  ASSERT_EQ(kill(pid, SIGCONT), 0);
+  const std::string out = g.s.engine().readUntil("  \n", 5000);
+  const long long took = msSince(resumed);
+  EXPECT_NE(out.find("move "), std::string::npos) << out;
+  EXPECT_LT(took, 300) << "the budget was spent while the move waited";
 }
 
 // Lines that end the pondering at once (and the position is the game's again).

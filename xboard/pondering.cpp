@@ -3,6 +3,7 @@
 // deferred to the move or stopping it), the pondering on the expected reply,
 // the hint, the analysis with its status line, and the root moves that
 // "exclude" leaves out.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -237,9 +238,13 @@ static bool obeyedDuringSearch(ProtocolSession& s, const char* line) {
         movesToGo = s.movesToGoBeforePonder;
         if (s.ponderTimeMs >= 0)
           applyTimeBudgetAt(s.clock, s.ponderTimeMs - moveOverheadMs, s.ponderPly - 1);
-        // The budget counts from the hit; the thinking lines go on counting
-        // time and nodes from the start of the pondering.
-        unbudgetedMs = clockMs() - searchStartMs;  // the clock only: the helpers read nothing of it
+        // The budget counts from the hit, taken as the last look at the
+        // input that found nothing: the move may have waited unread since
+        // then, on the GUI's clock (on a loaded machine a search can go
+        // without a processor for longer than a short budget). The thinking
+        // lines go on counting time and nodes from the start of the pondering.
+        const long long arrivedAfter = std::max(s.quietPollMs, static_cast<long long>(searchStartMs));
+        unbudgetedMs = arrivedAfter - searchStartMs;  // the clock only: the helpers read nothing of it
         return true;
       }
       if (!answeredAtOnce(word)) return false;
@@ -259,7 +264,12 @@ bool xboardInputStopsSearch() {
   ProtocolSession* s = activeSession;
   if (s == nullptr || s->activity == ProtocolSession::IDLE) return pollInput();
   if (s->activity == ProtocolSession::HINTING) return false;  // the lines wait for the hint
-  while (!s->hasPending && !s->inputEnded && pollInput()) {
+  while (!s->hasPending && !s->inputEnded) {
+    const long long lookedAt = clockMs();  // a line that comes after the look came after this
+    if (!pollInput()) {
+      s->quietPollMs = lookedAt;
+      break;
+    }
     char line[PROTOCOL_LINE_SIZE];
     if (std::fgets(line, sizeof line, stdin) == nullptr) {
       s->inputEnded = true;

@@ -50,6 +50,9 @@ struct ProtocolSession {
   std::string ponderText;  // the move pondered on, while pondering
   bool ponderHit;          // it came: the search goes on as the engine's think
   long long ponderTimeMs;  // a "time" sent while pondering (-1: none)
+  // When the search last looked at the input and found nothing (clockMs):
+  // a line read later may have waited unread since then.
+  long long quietPollMs;
   int ponderPly;           // gamePly with the pondered move on the board
   // The pondered position has a book move: a ponder hit stops the search
   // and the book answers, as without pondering.
