@@ -217,6 +217,9 @@ TEST_F(Threads, EveryOutputFormCountsEveryThread) {
   ASSERT_GT(helperNodes(), 0);
   const long long all = nodeCount + quiescenceNodeCount + helperNodes();
   EXPECT_EQ(searchNodes(), all);
+  // The think's move is taken back: the line printed is read on the root
+  // position, as during the search.
+  takeBack();
   pvTable[0][0] = {moveStack[0].from, moveStack[0].to};
   pvTable[0][1] = {0, 0};
   stopSearch = 0;
