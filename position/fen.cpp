@@ -168,7 +168,6 @@ bool setupFromFenQuietly(const char* text) {
   moveListStart[0] = 0;
   maxDepth = 64;
   searchPly = 0;
-  if (!legal) fiftyCounter = 0;
   gamePly = 0;
   firstSideToMove = sideToMove;
   computeHashKey();
