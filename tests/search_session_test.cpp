@@ -420,37 +420,26 @@ TEST(DepthSearch, TheThreeInterfacesAgree) {
   close(fd);
   std::ofstream(path) << fen << "\n";
 
-  std::string moves[3];
-  {
-    EngineProcess console(engineBinary());
-    for (const std::string& line : std::vector<std::string>{"CARGAR " + std::string(path), "N", "13", "9", "GO"})
-      console.writeLine(line);
-    const std::string out = console.readUntil("\n H-Almacenadas", 60000);
+  // The engine's move once the lines are sent: the first match of `played`
+  // in its output up to `after` and the rest of that line.
+  auto playedMove = [](const std::vector<std::string>& lines, const std::string& after, const std::string& played) {
+    EngineProcess engine(engineBinary());
+    for (const std::string& line : lines) engine.writeLine(line);
+    std::string out = engine.readUntil(after, 60000);
+    out += engine.readUntil("\n", 5000);
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(out, m, std::regex("Mi jugada: (" + CONSOLE_MOVE + ")"))) << out;
-    moves[0] = coordinates(m[1]);
-  }
-  {
-    EngineProcess xboard(engineBinary());
-    for (const std::string& line :
-         std::vector<std::string>{"xboard", "protover 2", "force", "setboard " + fen, "sd 9", "go"})
-      xboard.writeLine(line);
-    std::string out = xboard.readUntil("\nmove ", 60000);
-    out += xboard.readUntil("\n", 5000);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(out, m, std::regex("\nmove ([a-h][1-8][a-h][1-8][qrbn]?)"))) << out;
-    moves[1] = m[1];
-  }
-  {
-    EngineProcess uci(engineBinary());
-    for (const std::string& line : std::vector<std::string>{"uci", "position fen " + fen, "go depth 9"})
-      uci.writeLine(line);
-    std::string out = uci.readUntil("bestmove ", 60000);
-    out += uci.readUntil(" ", 5000);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(out, m, std::regex("bestmove ([a-h][1-8][a-h][1-8][qrbn]?)"))) << out;
-    moves[2] = m[1];
-  }
+    EXPECT_TRUE(std::regex_search(out, m, std::regex(played))) << out;
+    return m.empty() ? std::string() : m[1].str();
+  };
+  const std::string coordinateMove = "([a-h][1-8][a-h][1-8][qrbn]?)";
+  const std::string consoleMove = playedMove({"CARGAR " + std::string(path), "N", "13", "9", "GO"}, "Mi jugada: ",
+                                             "Mi jugada: (" + CONSOLE_MOVE + ")");
+  const std::string moves[3] = {
+      consoleMove.empty() ? "" : coordinates(consoleMove),
+      playedMove({"xboard", "protover 2", "force", "setboard " + fen, "sd 9", "go"}, "\nmove ",
+                 "\nmove " + coordinateMove),
+      playedMove({"uci", "position fen " + fen, "go depth 9"}, "bestmove ", "bestmove " + coordinateMove),
+  };
   std::remove(path);
   EXPECT_NE(moves[0], "f3e5") << "the trap";
   EXPECT_EQ(moves[1], moves[0]) << "xboard and the console";
